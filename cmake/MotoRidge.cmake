@@ -1,0 +1,19 @@
+# Shared settings for the project's own targets.
+
+add_library(mr_warnings INTERFACE)
+target_compile_options(mr_warnings INTERFACE -Wall -Wextra -Wpedantic -Werror)
+
+add_library(mr_build INTERFACE)
+target_link_libraries(mr_build INTERFACE mr_warnings)
+if(MR_SANITIZE)
+  target_compile_options(mr_build INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(mr_build INTERFACE -fsanitize=address,undefined)
+endif()
+
+# mr_library(NAME SOURCES... [DEPS ...]): one static library per layer.
+function(mr_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC mr_build ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()

@@ -1,0 +1,58 @@
+// moto-ridge: parses the options, sets up the backends and the scene list,
+// and runs the frame loop.
+#include "app/options.h"
+#include "content/scenes.h"
+#include "platform/log.h"
+#include "platform/script.h"
+#include "platform/sqlite/sqlite_store.h"
+#include "platform/world.h"
+
+#include <cstdio>
+#include <memory>
+#include <system_error>
+
+int main(int argc, char** argv) {
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  const app::ParseResult parsed = app::parse_options(args);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "moto-ridge: %s\n", parsed.error.c_str());
+    return 2;
+  }
+  const app::Options& options = parsed.options;
+  if (options.help) {
+    std::fputs(app::usage_text().c_str(), stdout);
+    return 0;
+  }
+
+  const std::filesystem::path data = app::data_folder(options);
+  std::error_code ec;
+  std::filesystem::create_directories(data, ec);
+
+  engine::Log log;
+  if (!ec) log.attach_file(data / "moto-ridge.log");
+  if (!options.headless) log.info("no window backend yet: running headless");
+
+  engine::WorldConfig config;
+  config.virtual_clock = true;
+  config.seed = options.seed;
+  config.data_dir = data;
+  if (options.frame_time) config.frame_time = *options.frame_time;
+  engine::World world(config, &log);
+  world.set_store(std::make_unique<engine::Store>(engine::open_sqlite_store(data / "store.db", log), log));
+
+  world.scene().set_scene_list(content::scene_list());
+
+  std::unique_ptr<engine::ScriptRunner> script;
+  if (!options.script.empty()) {
+    script = std::make_unique<engine::ScriptRunner>(world);
+    if (!script->load_file(options.script)) {
+      std::fprintf(stderr, "moto-ridge: %s\n", script->error().c_str());
+      return 2;
+    }
+    script->attach();
+  }
+
+  world.scene().load_now(0);
+  world.run(options.frames);
+  return script ? script->exit_code() : 0;
+}

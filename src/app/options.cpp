@@ -1,0 +1,87 @@
+#include "app/options.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace app {
+namespace {
+
+template <class T>
+bool parse_integer(std::string_view text, T& out) {
+  if (text.empty()) return false;
+  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc{} && ptr == text.data() + text.size();
+}
+
+bool parse_float(std::string_view text, float& out) {
+  if (text.empty()) return false;
+  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc{} && ptr == text.data() + text.size() && std::isfinite(out);
+}
+
+}  // namespace
+
+std::string usage_text() {
+  return "usage: moto-ridge [options]\n"
+         "  --help               show this text\n"
+         "  --headless           no window, GL or audio device; a virtual clock\n"
+         "  --data-dir DIR       where the store, log and analytics record live\n"
+         "  --seed N             seed of the random generator (default 0)\n"
+         "  --frames N           run N frames, then quit\n"
+         "  --frame-time S       seconds per frame of the headless clock (default 1/60)\n"
+         "  --script FILE        drive the game with a test script; exit 1 on a failed expectation\n";
+}
+
+ParseResult parse_options(const std::vector<std::string_view>& args) {
+  ParseResult result;
+  Options& o = result.options;
+  auto fail = [&](std::string message) {
+    result.error = std::move(message);
+    return result;
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    auto value = [&](std::string_view& out) {
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    std::string_view v;
+    if (arg == "--help" || arg == "-h") {
+      o.help = true;
+    } else if (arg == "--headless") {
+      o.headless = true;
+    } else if (arg == "--data-dir") {
+      if (!value(v) || v.empty()) return fail("--data-dir needs a folder");
+      o.data_dir = std::filesystem::path(std::string(v));
+    } else if (arg == "--seed") {
+      if (!value(v) || !parse_integer(v, o.seed)) return fail("--seed needs a whole number of 0 or more");
+    } else if (arg == "--frames") {
+      if (!value(v) || !parse_integer(v, o.frames) || o.frames == 0) return fail("--frames needs a whole number above 0");
+    } else if (arg == "--frame-time") {
+      float s = 0;
+      if (!value(v) || !parse_float(v, s) || s <= 0.0f || s > 1.0f)
+        return fail("--frame-time needs seconds above 0 and at most 1");
+      o.frame_time = s;
+    } else if (arg == "--script") {
+      if (!value(v) || v.empty()) return fail("--script needs a file");
+      o.script = std::filesystem::path(std::string(v));
+    } else {
+      return fail(fmt::format("unknown option \"{}\" (see --help)", arg));
+    }
+  }
+  return result;
+}
+
+std::filesystem::path data_folder(const Options& options) {
+  if (!options.data_dir.empty()) return options.data_dir;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "moto-ridge";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::filesystem::path(home) / ".local" / "share" / "moto-ridge";
+  return std::filesystem::current_path() / "moto-ridge-data";
+}
+
+}  // namespace app

@@ -1,0 +1,38 @@
+// The command line of moto-ridge.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace app {
+
+struct Options {
+  bool help = false;
+  bool headless = false;
+  std::filesystem::path data_dir;          ///< empty: the user's data folder
+  std::uint64_t seed = 0;
+  std::uint64_t frames = 0;                ///< 0: run until quit
+  std::optional<float> frame_time;         ///< headless seconds per frame
+  std::filesystem::path script;
+};
+
+/// Result of parsing: the options, or one line saying what is wrong.
+struct ParseResult {
+  Options options;
+  std::string error;  ///< empty on success
+};
+
+ParseResult parse_options(const std::vector<std::string_view>& args);
+
+/// The text of --help.
+std::string usage_text();
+
+/// The data folder: --data-dir, else $XDG_DATA_HOME/moto-ridge, else
+/// ~/.local/share/moto-ridge.
+std::filesystem::path data_folder(const Options& options);
+
+}  // namespace app

@@ -1,0 +1,67 @@
+// The device the game runs on: memory, platform, network, clock, quitting and
+// opening web pages.
+#pragma once
+
+#include <chrono>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Log;
+class MainThreadQueue;
+
+enum class Platform { linux_desktop, android, iphone };
+enum class NetworkReachability { not_reachable, via_carrier, via_local_area };
+
+class Device {
+ public:
+  /// `log` must outlive the device. Verdicts of background work come back
+  /// through `main_thread` while it lives.
+  Device(Log& log, std::weak_ptr<MainThreadQueue> main_thread);
+
+  /// Physical memory in MB (or the override).
+  int system_memory_mb() const;
+  void override_memory_mb(std::optional<int> mb) { memory_override_ = mb; }
+
+  Platform platform() const { return Platform::linux_desktop; }
+  std::string_view platform_name() const { return "Linux"; }
+
+  /// Whether the device has a network: any interface other than loopback that
+  /// is up counts as a local-area connection (or the override).
+  NetworkReachability network() const;
+  void override_network(std::optional<NetworkReachability> n) { network_override_ = n; }
+
+  std::chrono::system_clock::time_point now() const { return std::chrono::system_clock::now(); }
+  std::tm local_time() const;
+
+  /// Asks the app to quit at the end of the frame.
+  void quit();
+  void set_quit_handler(std::function<void()> handler) { quit_handler_ = std::move(handler); }
+
+  /// Opens an http or https address with the desktop's opener, started
+  /// directly with an argument vector (no shell). Anything else, or an
+  /// address with blanks or control characters, is refused with one log
+  /// line. When nothing can open it, one log line; the game never waits.
+  /// Returns whether the opener was started.
+  bool open_url(std::string_view url);
+  /// The program that opens addresses; "xdg-open" unless set (found on PATH).
+  void set_url_opener(std::string program) { url_opener_ = std::move(program); }
+
+  /// True if `url` is an address open_url accepts.
+  static bool is_openable_url(std::string_view url);
+
+ private:
+  Log& log_;
+  std::weak_ptr<MainThreadQueue> main_thread_;
+  std::optional<int> memory_override_;
+  std::optional<NetworkReachability> network_override_;
+  std::function<void()> quit_handler_;
+  std::string url_opener_ = "xdg-open";
+};
+
+}  // namespace engine

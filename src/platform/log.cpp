@@ -1,0 +1,58 @@
+#include "platform/log.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+
+const char* prefix(LogLevel level) {
+  switch (level) {
+    case LogLevel::info: return "";
+    case LogLevel::warning: return "warning: ";
+    case LogLevel::error: return "error: ";
+  }
+  return "";
+}
+
+}  // namespace
+
+Log::Log() = default;
+
+Log::~Log() {
+  if (file_) std::fclose(file_);
+}
+
+void Log::write(LogLevel level, std::string_view text) {
+  if (echo_) {
+    std::fprintf(stderr, "%s%.*s\n", prefix(level), static_cast<int>(text.size()), text.data());
+  }
+  if (file_) {
+    std::fprintf(file_, "%s%.*s\n", prefix(level), static_cast<int>(text.size()), text.data());
+    std::fflush(file_);
+  }
+  if (lines_.size() == kKeptLines) lines_.pop_front();
+  lines_.push_back(LogLine{level, std::string(text), frame_});
+}
+
+bool Log::attach_file(const std::filesystem::path& path) {
+  std::FILE* f = std::fopen(path.c_str(), "a");
+  if (!f) {
+    error("cannot open the log file {}", path.string());
+    return false;
+  }
+  if (file_) std::fclose(file_);
+  file_ = f;
+  return true;
+}
+
+bool Log::contains(std::string_view text) const {
+  return std::any_of(lines_.begin(), lines_.end(),
+                     [&](const LogLine& l) { return l.text.find(text) != std::string::npos; });
+}
+
+std::size_t Log::count(LogLevel level) const {
+  return static_cast<std::size_t>(
+      std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.level == level; }));
+}
+
+}  // namespace engine

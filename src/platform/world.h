@@ -1,0 +1,166 @@
+// The world: one running game. Owns the scene, the clocks, the timed
+// sequences, input, the store, the log, the random generator, the device and
+// the installed backends (physics, audio, rendering, UI, window), and runs the
+// frame loop.
+//
+// One frame, in order:
+//   1. input is polled (window events, then systems' frame_begin: UI pointers)
+//   2. physics steps while the scaled time owes one (0.02 s each, at most
+//      Time::kMaxFixedSteps): components' fixed_update, then each system's
+//      physics_step (the world steps and delivers its contacts)
+//   3. start() of components enabled since the last frame
+//   4. update() of every component
+//   5. timed sequences whose wait is over
+//   6. late_update() of every component, then systems' frame_late
+//      (particles, audio, UI layout)
+//   7. systems' render, then the window presents
+//   8. timed sequences waiting for the end of the frame
+//   9. destructions that are due, then a scene load that was asked for
+#pragma once
+
+#include "platform/device.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/main_thread.h"
+#include "platform/random.h"
+#include "platform/scene.h"
+#include "platform/sequence.h"
+#include "platform/store.h"
+#include "platform/time.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class PhysicsWorld;
+class AudioSystem;
+class ParticleSystem;
+class Renderer;
+class Ui;
+class Window;
+
+/// A facility that takes part in the frame loop. Installed into a world,
+/// which owns it and calls its hooks in install order.
+class System {
+ public:
+  virtual ~System() = default;
+  virtual void frame_begin() {}              ///< step 1, after input was polled
+  virtual void physics_step(float /*dt*/) {} ///< step 2, after fixed_update hooks
+  virtual void frame_late() {}               ///< step 6, after late_update hooks
+  virtual void render() {}                   ///< step 7
+  virtual void frame_end() {}                ///< after step 9
+};
+
+/// Where frame times come from: the real clock in a window, a fixed virtual
+/// step headless (so every headless run repeats exactly).
+struct WorldConfig {
+  bool virtual_clock = true;             ///< advance by frame_time instead of measuring
+  float frame_time = 1.0f / 60.0f;       ///< seconds per frame on the virtual clock
+  std::uint64_t seed = 0;                ///< the random generator's seed
+  std::filesystem::path data_dir;        ///< store, log and analytics record; empty: none
+};
+
+class World {
+ public:
+  /// A world without store or backends. `log`, if given, is used instead of
+  /// a world-owned one and must outlive the world.
+  explicit World(WorldConfig config = {}, Log* log = nullptr);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  const WorldConfig& config() const { return config_; }
+
+  Scene& scene() { return *scene_; }
+  Time& time() { return time_; }
+  Input& input() { return input_; }
+  Log& log() { return *log_; }
+  Random& random() { return random_; }
+  Device& device() { return *device_; }
+  Scheduler& sequences() { return *scheduler_; }
+  MainThreadQueue& main_thread() { return *main_thread_; }
+  std::shared_ptr<MainThreadQueue> main_thread_shared() { return main_thread_; }
+
+  /// The store; asserts that one was set.
+  Store& store();
+  bool has_store() const { return store_ != nullptr; }
+  void set_store(std::unique_ptr<Store> store);
+
+  // --- Backends ------------------------------------------------------------
+  /// Installs a system; the world owns it and calls its hooks in install
+  /// order. Returns it for convenience.
+  template <class T>
+  T& install(std::unique_ptr<T> system) {
+    T& ref = *system;
+    systems_.push_back(std::move(system));
+    register_system(ref);
+    return ref;
+  }
+
+  /// The installed facilities; each asserts that one is installed.
+  PhysicsWorld& physics();
+  AudioSystem& audio();
+  ParticleSystem& particles();
+  Renderer& renderer();
+  Ui& ui();
+  bool has_physics() const { return physics_ != nullptr; }
+  bool has_audio() const { return audio_ != nullptr; }
+  bool has_ui() const { return ui_ != nullptr; }
+  bool has_renderer() const { return renderer_ != nullptr; }
+  /// The window, or nullptr when headless.
+  Window* window() { return window_; }
+
+  // Backends announce themselves with these (from their constructors or
+  // factories), so the world can hand them out.
+  void set_physics(PhysicsWorld* p) { physics_ = p; }
+  void set_audio(AudioSystem* a) { audio_ = a; }
+  void set_particles(ParticleSystem* p) { particles_ = p; }
+  void set_renderer(Renderer* r) { renderer_ = r; }
+  void set_ui(Ui* u) { ui_ = u; }
+  void set_window(Window* w) { window_ = w; }
+
+  // --- Running ---------------------------------------------------------------
+  /// Runs one frame (all nine steps).
+  void run_frame();
+  /// Runs frames until quit is asked for, or `max_frames` have run (0: no
+  /// limit). Returns the number of frames run.
+  std::uint64_t run(std::uint64_t max_frames = 0);
+  void request_quit() { quit_ = true; }
+  bool quit_requested() const { return quit_; }
+
+  /// Extra work at the start of every frame, after input (the script runner,
+  /// the autopilot). Called in the order added.
+  void add_frame_hook(std::function<void()> hook) { frame_hooks_.push_back(std::move(hook)); }
+
+ private:
+  void register_system(System& s);
+  float next_frame_time();
+
+  WorldConfig config_;
+  std::unique_ptr<Log> owned_log_;
+  Log* log_;
+  std::shared_ptr<MainThreadQueue> main_thread_;
+  std::unique_ptr<Device> device_;
+  Time time_;
+  Input input_;
+  Random random_;
+  std::unique_ptr<Store> store_;
+  std::unique_ptr<Scheduler> scheduler_;
+  std::unique_ptr<Scene> scene_;
+  std::vector<std::unique_ptr<System>> systems_;
+  std::vector<System*> hook_systems_;
+  std::vector<std::function<void()>> frame_hooks_;
+  PhysicsWorld* physics_ = nullptr;
+  AudioSystem* audio_ = nullptr;
+  ParticleSystem* particles_ = nullptr;
+  Renderer* renderer_ = nullptr;
+  Ui* ui_ = nullptr;
+  Window* window_ = nullptr;
+  bool quit_ = false;
+  std::int64_t last_clock_ns_ = -1;
+};
+
+}  // namespace engine

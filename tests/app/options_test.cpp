@@ -1,0 +1,41 @@
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <sys/wait.h>
+
+namespace {
+
+TEST(Options, GoodOptionsParse) {
+  const auto r = app::parse_options({"--headless", "--frames", "600", "--seed", "7", "--data-dir", "/tmp/x",
+                                     "--frame-time", "0.02"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_TRUE(r.options.headless);
+  EXPECT_EQ(r.options.frames, 600u);
+  EXPECT_EQ(r.options.seed, 7u);
+  EXPECT_EQ(r.options.data_dir, "/tmp/x");
+  EXPECT_FLOAT_EQ(*r.options.frame_time, 0.02f);
+}
+
+TEST(Options, BadOptionsSayWhatIsWrong) {
+  struct Case {
+    std::vector<std::string_view> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "unknown option \"--bogus\" (see --help)"},
+      {{"--frames"}, "--frames needs a whole number above 0"},
+      {{"--frames", "0"}, "--frames needs a whole number above 0"},
+      {{"--frames", "-5"}, "--frames needs a whole number above 0"},
+      {{"--frames", "12x"}, "--frames needs a whole number above 0"},
+      {{"--seed", "many"}, "--seed needs a whole number of 0 or more"},
+      {{"--frame-time", "0"}, "--frame-time needs seconds above 0 and at most 1"},
+      {{"--data-dir"}, "--data-dir needs a folder"},
+      {{"--script"}, "--script needs a file"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(app::parse_options(c.args).error, c.error);
+}
+
+}  // namespace
