@@ -109,6 +109,7 @@ class World {
   bool has_physics() const { return physics_ != nullptr; }
   bool has_audio() const { return audio_ != nullptr; }
   bool has_ui() const { return ui_ != nullptr; }
+  bool has_particles() const { return particles_ != nullptr; }
   bool has_renderer() const { return renderer_ != nullptr; }
   /// The window, or nullptr when headless.
   Window* window() { return window_; }

@@ -1,0 +1,271 @@
+// What the player sees: meshes with shared materials, a camera, a light, the
+// sky, and a 2D overlay (the UI and ad banners) drawn over the 3D scene.
+//
+// Everything here is plain data that game and content code build and change;
+// the renderer backend (platform/gl/) reads it every frame and uploads what
+// changed (each mesh, texture and material carries a version). Headless
+// worlds install the base Renderer, which keeps the same state and draws
+// nothing.
+//
+// Views follow the game's axes: y up, the course along +x, and a camera
+// looking along its local +z sees +x to its right.
+#pragma once
+
+#include "platform/math.h"
+#include "platform/scene.h"
+#include "platform/world.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// ---------------------------------------------------------------------------
+// Meshes
+
+struct Vertex {
+  Vec3 position;
+  Vec3 normal;
+  Vec2 uv;
+};
+
+/// Triangles (three indices each). Immutable once shared.
+struct Mesh {
+  std::string name;
+  std::vector<Vertex> vertices;
+  std::vector<std::uint32_t> indices;
+  Vec3 bounds_min{0.0f};
+  Vec3 bounds_max{0.0f};
+  std::uint64_t id = 0;  ///< unique per mesh, for the backend's caches
+
+  /// Sets the bounds from the vertices and gives the mesh its id.
+  void finish();
+};
+using MeshRef = std::shared_ptr<const Mesh>;
+
+/// Procedural meshes, centred on the origin unless said otherwise. UVs run
+/// over each face in metres divided by `uv_scale` where given, so textures
+/// tile at a steady size.
+namespace meshes {
+MeshRef box(Vec3 size, float uv_scale = 0.0f);
+/// Along the x axis for wheels would be wrong: cylinders stand along y.
+MeshRef cylinder(float radius, float height, int segments = 24);
+MeshRef sphere(float radius, int segments = 16);
+/// Along y; `height` includes the two caps.
+MeshRef capsule(float radius, float height, int segments = 16);
+/// A ramp: full height at +x, zero at -x, `size` its bounding box.
+MeshRef wedge(Vec3 size);
+/// A tyre: a torus around the z axis.
+MeshRef torus(float radius, float tube, int segments = 32, int sides = 12);
+/// A closed 2D outline (x, y, counter-clockwise) extruded from z = -depth/2
+/// to +depth/2, with caps.
+MeshRef extrude(const std::vector<Vec2>& outline, float depth, float uv_scale = 4.0f);
+}  // namespace meshes
+
+// ---------------------------------------------------------------------------
+// Textures and materials
+
+/// RGBA pixels, 8 bits a channel, row 0 at the top. Change `pixels` and call
+/// touch() to have the backend upload it again.
+struct Texture {
+  std::string name;
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;  ///< width * height * 4 bytes
+  bool repeat = true;                ///< wrap (true) or clamp at the edges
+  bool smooth = true;                ///< linear filtering and mipmaps, or nearest
+  std::uint64_t version = 1;
+  std::uint64_t id = 0;
+
+  Texture(std::string name, int width, int height);
+  void set_pixel(int x, int y, Vec4 rgba);  ///< components in [0, 1]
+  Vec4 pixel(int x, int y) const;
+  void touch() { ++version; }
+};
+using TextureRef = std::shared_ptr<Texture>;
+
+enum class Shading {
+  lit,           ///< lit by the sun and the ambient light, with shadows
+  unlit,         ///< colour times texture, no light
+  sky_gradient,  ///< for sky materials: `color` at the top, `color2` at the horizon
+  water,         ///< lit, with moving ripples from the texture
+};
+
+/// A material is shared by every object that uses it: changing it changes
+/// all of them at once (the scenery swaps its textures this way).
+class Material {
+ public:
+  explicit Material(std::string name, Vec4 color = Vec4(1.0f), Shading shading = Shading::lit);
+
+  const std::string& name() const { return name_; }
+  Vec4 color() const { return color_; }
+  void set_color(Vec4 c);
+  /// Second colour: the horizon of a sky gradient, the glow of a sky's sun.
+  Vec4 color2() const { return color2_; }
+  void set_color2(Vec4 c);
+  const TextureRef& main_texture() const { return main_texture_; }
+  void set_main_texture(TextureRef t);
+  /// Texture repeats per metre of world space (0: use the mesh's UVs).
+  float texture_scale() const { return texture_scale_; }
+  void set_texture_scale(float s);
+  Shading shading() const { return shading_; }
+  std::uint64_t version() const { return version_; }
+
+ private:
+  std::string name_;
+  Vec4 color_;
+  Vec4 color2_{1.0f};
+  TextureRef main_texture_;
+  float texture_scale_ = 0.0f;
+  Shading shading_;
+  std::uint64_t version_ = 1;
+};
+using MaterialRef = std::shared_ptr<Material>;
+
+// ---------------------------------------------------------------------------
+// Components
+
+class Renderer;
+
+/// Draws a mesh with a material at its object's world transform while the
+/// object is shown.
+class MeshRenderer : public Component {
+ public:
+  MeshRenderer() = default;
+  MeshRenderer(MeshRef mesh, MaterialRef material) : mesh(std::move(mesh)), material(std::move(material)) {}
+  MeshRef mesh;
+  MaterialRef material;
+  bool cast_shadows = true;
+
+  void on_enable() override;
+  void on_disable() override;
+};
+
+/// A perspective camera looking along its object's +z.
+class Camera : public Component {
+ public:
+  float fov_degrees = 50.0f;  ///< vertical field of view
+  float near_plane = 0.3f;
+  float far_plane = 600.0f;
+  Vec4 clear_color{0.45f, 0.65f, 0.9f, 1.0f};  ///< behind everything when there is no sky
+
+  /// View and projection for a viewport of `aspect` (width / height).
+  Mat4 view() const;
+  Mat4 projection(float aspect) const;
+
+  void on_enable() override;
+  void on_disable() override;
+};
+
+/// The sun: a directional light shining along its object's +z.
+class Light : public Component {
+ public:
+  Vec3 color{1.0f, 0.97f, 0.9f};
+  float intensity = 1.0f;
+  bool shadows = true;
+
+  void on_enable() override;
+  void on_disable() override;
+};
+
+// ---------------------------------------------------------------------------
+// The 2D overlay
+
+/// One textured, tinted rectangle of the overlay, in window pixels (origin
+/// top left, y down). A null texture is plain colour.
+struct OverlayQuad {
+  Vec2 min;
+  Vec2 max;
+  Vec2 uv_min{0.0f, 0.0f};
+  Vec2 uv_max{1.0f, 1.0f};
+  Vec4 color{1.0f};
+  TextureRef texture;
+  /// Pixels outside this rectangle are not drawn (min > max: no clipping).
+  Vec2 clip_min{1.0f, 1.0f};
+  Vec2 clip_max{0.0f, 0.0f};
+};
+
+/// Quads drawn in order over the 3D scene. Rebuilt every frame by whoever
+/// draws 2D (the UI, then the ad banners on top).
+struct OverlayDrawList {
+  std::vector<OverlayQuad> quads;
+  void clear() { quads.clear(); }
+  void add(const OverlayQuad& q) { quads.push_back(q); }
+};
+
+// ---------------------------------------------------------------------------
+// The renderer
+
+/// Settings of the scene's look and the lists the backend draws. This base
+/// class is the null renderer (headless): it keeps the state, draws nothing.
+class Renderer : public System {
+ public:
+  explicit Renderer(World& world) : world_(world) { world.set_renderer(this); }
+  ~Renderer() override;
+
+  /// The scene's sky; null: the camera's clear colour.
+  const MaterialRef& sky() const { return sky_; }
+  void set_sky(MaterialRef sky) { sky_ = std::move(sky); }
+  Vec3 ambient_light() const { return ambient_; }
+  void set_ambient_light(Vec3 a) { ambient_ = a; }
+  /// Distance fog: colour and the distance at which it is full (0: none).
+  Vec4 fog_color() const { return fog_color_; }
+  float fog_distance() const { return fog_distance_; }
+  void set_fog(Vec4 color, float distance) {
+    fog_color_ = color;
+    fog_distance_ = distance;
+  }
+
+  /// The 2D overlay of this frame.
+  OverlayDrawList& overlay() { return overlay_; }
+  /// Size of the drawing area in pixels (the window's, or 1280x720 headless).
+  virtual glm::ivec2 viewport() const { return {1280, 720}; }
+
+  /// Writes a PNG of the next frame drawn. Returns false (with a log line)
+  /// where nothing is drawn (headless).
+  virtual bool request_screenshot(const std::filesystem::path& path);
+
+  /// The camera drawn from: the first active one.
+  Camera* main_camera() const { return cameras_.empty() ? nullptr : cameras_.front(); }
+  Light* sun() const { return lights_.empty() ? nullptr : lights_.front(); }
+  const std::vector<MeshRenderer*>& mesh_renderers() const { return mesh_renderers_; }
+
+  // Called by the components.
+  void add(MeshRenderer& r) { mesh_renderers_.push_back(&r); }
+  void remove(MeshRenderer& r) { std::erase(mesh_renderers_, &r); }
+  void add(Camera& c) { cameras_.push_back(&c); }
+  void remove(Camera& c) { std::erase(cameras_, &c); }
+  void add(Light& l) { lights_.push_back(&l); }
+  void remove(Light& l) { std::erase(lights_, &l); }
+
+  void frame_begin() override { overlay_.clear(); }
+
+ protected:
+  World& world_;
+
+ private:
+  MaterialRef sky_;
+  Vec3 ambient_{0.35f, 0.38f, 0.45f};
+  Vec4 fog_color_{0.7f, 0.8f, 0.9f, 1.0f};
+  float fog_distance_ = 0.0f;
+  OverlayDrawList overlay_;
+  std::vector<MeshRenderer*> mesh_renderers_;
+  std::vector<Camera*> cameras_;
+  std::vector<Light*> lights_;
+};
+
+/// Procedural textures made in code.
+namespace textures {
+/// A flat colour.
+TextureRef solid(std::string name, Vec4 color, int size = 4);
+/// Two colours in squares of `cell` pixels.
+TextureRef checker(std::string name, Vec4 a, Vec4 b, int size = 64, int cell = 8);
+/// Value noise between two colours; `seed` picks the pattern.
+TextureRef noise(std::string name, Vec4 a, Vec4 b, int size = 128, float scale = 8.0f, std::uint32_t seed = 1);
+}  // namespace textures
+
+}  // namespace engine

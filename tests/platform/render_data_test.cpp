@@ -1,0 +1,102 @@
+#include "platform/audio.h"
+#include "platform/particles.h"
+#include "platform/render.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Every triangle of a convex mesh faces away from its centre, and its stored
+// normals agree with its winding.
+void expect_outward(const engine::MeshRef& mesh) {
+  engine::Vec3 centre(0.0f);
+  for (const auto& v : mesh->vertices) centre += v.position;
+  centre /= static_cast<float>(mesh->vertices.size());
+  ASSERT_FALSE(mesh->indices.empty()) << mesh->name;
+  for (std::size_t t = 0; t < mesh->indices.size(); t += 3) {
+    const auto& a = mesh->vertices[mesh->indices[t]];
+    const auto& b = mesh->vertices[mesh->indices[t + 1]];
+    const auto& c = mesh->vertices[mesh->indices[t + 2]];
+    const engine::Vec3 n = glm::cross(b.position - a.position, c.position - a.position);
+    if (glm::length(n) < 1e-9f) continue;  // degenerate pole triangles
+    const engine::Vec3 mid = (a.position + b.position + c.position) / 3.0f;
+    EXPECT_GT(glm::dot(n, mid - centre), 0.0f) << mesh->name << " triangle " << t / 3;
+    EXPECT_GT(glm::dot(n, a.normal), 0.0f) << mesh->name << " triangle " << t / 3;
+  }
+}
+
+TEST(Meshes, ConvexShapesWindOutward) {
+  namespace m = engine::meshes;
+  for (const auto& mesh : {m::box({2, 1, 3}), m::cylinder(0.5f, 2.0f), m::sphere(1.0f), m::capsule(0.3f, 1.8f),
+                           m::wedge({4, 1, 2}), m::extrude({{0, 0}, {2, 0}, {2, 1}, {0, 1}}, 3.0f)}) {
+    expect_outward(mesh);
+  }
+}
+
+TEST(Meshes, ExtrudedConcaveProfileKeepsItsArea) {
+  // An L-shaped ground profile: area 3 in x-y, depth 2.
+  const auto mesh = engine::meshes::extrude({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, 2.0f);
+  float front_area = 0.0f;
+  for (std::size_t t = 0; t < mesh->indices.size(); t += 3) {
+    const auto& a = mesh->vertices[mesh->indices[t]].position;
+    const auto& b = mesh->vertices[mesh->indices[t + 1]].position;
+    const auto& c = mesh->vertices[mesh->indices[t + 2]].position;
+    const engine::Vec3 n = glm::cross(b - a, c - a);
+    if (a.z > 0.99f && b.z > 0.99f && c.z > 0.99f) front_area += n.z * 0.5f;
+  }
+  EXPECT_NEAR(front_area, 3.0f, 1e-4f);
+  EXPECT_EQ(mesh->bounds_max, engine::Vec3(2, 2, 1));
+}
+
+TEST(Materials, AChangeReachesEveryUser) {
+  engine::World world;
+  world.install(std::make_unique<engine::Renderer>(world));
+  auto shared = std::make_shared<engine::Material>("EnvMaterial0");
+  auto& a = world.scene().create("a").add_component<engine::MeshRenderer>(engine::meshes::box({1, 1, 1}), shared);
+  auto& b = world.scene().create("b").add_component<engine::MeshRenderer>(engine::meshes::box({1, 1, 1}), shared);
+  const auto version = shared->version();
+  shared->set_main_texture(engine::textures::checker("Envtex3", {1, 1, 1, 1}, {0, 0, 0, 1}));
+  EXPECT_EQ(a.material->main_texture()->name, "Envtex3");
+  EXPECT_EQ(b.material->main_texture(), a.material->main_texture());
+  EXPECT_GT(shared->version(), version);
+  EXPECT_EQ(world.renderer().mesh_renderers().size(), 2u);
+  b.object().set_active(false);
+  EXPECT_EQ(world.renderer().mesh_renderers().size(), 1u);
+}
+
+TEST(Audio, SourcesKeepTheirStateWithoutADevice) {
+  engine::World world;
+  world.install(std::make_unique<engine::AudioSystem>(world));
+  auto click = std::make_shared<engine::AudioClip>();
+  click->name = "click";
+  click->samples.assign(4410, 0);  // 0.1 s
+  engine::Object& o = world.scene().create("SFX");
+  auto& source = o.add_component<engine::AudioSource>();
+  source.play_one_shot(click);
+  source.clip = click;
+  source.play();
+  EXPECT_TRUE(source.is_playing());
+  for (int i = 0; i < 10; ++i) world.run_frame();
+  EXPECT_FALSE(source.is_playing()) << "a single play ends with its clip";
+  EXPECT_EQ(world.audio().times_played("click"), 2);
+  source.set_volume(3.0f);
+  EXPECT_EQ(source.volume(), 1.0f);
+  o.set_active(false);
+  source.play_one_shot(click);
+  EXPECT_EQ(source.one_shot_count(), 1) << "a hidden source stays silent";
+}
+
+TEST(Particles, EmissionFollowsTheRate) {
+  engine::World world;
+  world.install(std::make_unique<engine::ParticleSystem>(world));
+  auto& exhaust = world.scene().create("exhaust").add_component<engine::ParticleEmitter>();
+  exhaust.lifetime = 10.0f;
+  exhaust.emission().rate_over_time = 20.0f;
+  for (int i = 0; i < 60; ++i) world.run_frame();
+  EXPECT_NEAR(static_cast<double>(exhaust.emitted()), 20.0, 1.0);
+  exhaust.emission().rate_over_time = 1.0f;
+  for (int i = 0; i < 60; ++i) world.run_frame();
+  EXPECT_NEAR(static_cast<double>(exhaust.emitted()), 21.0, 1.0);
+}
+
+}  // namespace
