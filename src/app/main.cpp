@@ -1,5 +1,6 @@
 // moto-ridge: parses the options, sets up the backends and the scene list,
 // and runs the frame loop.
+#include "app/backends.h"
 #include "app/options.h"
 #include "content/scenes.h"
 #include "platform/log.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
   if (options.frame_time) config.frame_time = *options.frame_time;
   engine::World world(config, &log);
   world.set_store(std::make_unique<engine::Store>(engine::open_sqlite_store(data / "store.db", log), log));
+  if (!app::install_backends(world, app::BackendOptions{.headless = true})) return 1;
 
   world.scene().set_scene_list(content::scene_list());
 

@@ -1,0 +1,19 @@
+// Chooses and installs the backends of a world: the null ones headless, the
+// real window, GL and audio device otherwise.
+#pragma once
+
+#include "platform/world.h"
+
+#include <filesystem>
+
+namespace app {
+
+struct BackendOptions {
+  bool headless = true;
+};
+
+/// Installs the facilities into `world` in frame order. Returns false (with
+/// a log line) if a real backend could not start.
+bool install_backends(engine::World& world, const BackendOptions& options);
+
+}  // namespace app
