@@ -2,12 +2,14 @@
 
 #include "platform/audio.h"
 #include "platform/particles.h"
+#include "platform/physics.h"
 #include "platform/render.h"
 
 namespace app {
 
 bool install_backends(engine::World& world, const BackendOptions& options) {
   (void)options;
+  world.install(engine::make_bullet_physics(world));
   world.install(std::make_unique<engine::ParticleSystem>(world));
   world.install(std::make_unique<engine::AudioSystem>(world));
   world.install(std::make_unique<engine::Renderer>(world));
