@@ -14,10 +14,12 @@ namespace testing_support {
 
 class HeadlessWorld {
  public:
-  explicit HeadlessWorld(engine::WorldConfig config = {}) : world_(std::move(config)) {
+  explicit HeadlessWorld(engine::WorldConfig config = {}, app::BackendOptions backends = {})
+      : world_(std::move(config)) {
     world_.log().set_echo(false);
     world_.set_store(std::make_unique<engine::Store>(std::make_unique<engine::MemoryStoreFile>(), world_.log()));
-    app::install_backends(world_, app::BackendOptions{.headless = true});
+    backends.headless = true;
+    app::install_backends(world_, backends);
   }
 
   engine::World& world() { return world_; }
