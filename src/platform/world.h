@@ -23,6 +23,7 @@
 #include "platform/log.h"
 #include "platform/main_thread.h"
 #include "platform/random.h"
+#include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/sequence.h"
 #include "platform/store.h"
@@ -81,6 +82,7 @@ class World {
   Random& random() { return random_; }
   Device& device() { return *device_; }
   Scheduler& sequences() { return *scheduler_; }
+  Resources& resources() { return resources_; }
   MainThreadQueue& main_thread() { return *main_thread_; }
   std::shared_ptr<MainThreadQueue> main_thread_shared() { return main_thread_; }
 
@@ -148,6 +150,7 @@ class World {
   Time time_;
   Input input_;
   Random random_;
+  Resources resources_;
   std::unique_ptr<Store> store_;
   std::unique_ptr<Scheduler> scheduler_;
   std::unique_ptr<Scene> scene_;
