@@ -62,8 +62,6 @@ class FirebaseAnalyticsHolder final : public System {
 
 std::string_view dependency_status_name(DependencyStatus status) { return names_of(status).sdk; }
 
-std::string_view dependency_status_option(DependencyStatus status) { return names_of(status).option; }
-
 std::optional<DependencyStatus> parse_dependency_status(std::string_view text) {
   for (const StatusNames& n : kStatusNames) {
     if (text == n.option || text == n.sdk) return n.status;

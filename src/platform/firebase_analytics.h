@@ -41,9 +41,8 @@ enum class DependencyStatus {
 /// The status's name as the SDK spells it ("Available", "UnavilableMissing",
 /// "UnavailableUpdaterequired", ...): the text the game's log lines show.
 std::string_view dependency_status_name(DependencyStatus status);
-/// The short name used on the command line ("available", "unavailable-other").
-std::string_view dependency_status_option(DependencyStatus status);
-/// Parses a short name or the SDK's name; nothing if it is neither.
+/// Parses a command-line name ("available", "unavailable-other",
+/// "unavailable-update-required") or the SDK's name; nothing if neither.
 std::optional<DependencyStatus> parse_dependency_status(std::string_view text);
 
 /// A parameter value: an integer, a number or a text.

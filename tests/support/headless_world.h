@@ -1,6 +1,7 @@
 // A headless game world for tests: the null window, renderer and audio, the
 // real physics and UI, and a store in memory (or in a folder, to test that
-// values persist).
+// values persist). The local analytics services record in memory unless the
+// config names a data folder.
 #pragma once
 
 #include "app/backends.h"

@@ -38,8 +38,10 @@ class Log;
 /// One row of the events table.
 struct RecordedEvent {
   RecordedEvent() = default;
+  /// An event without parameters, to be filled in.
   RecordedEvent(std::string_view service_name, std::string_view event_name)
       : service(service_name), name(event_name) {}
+  /// A row as read back.
   RecordedEvent(std::string service_name, std::string event_name, nlohmann::ordered_json event_parameters,
                 std::string when, double seconds, std::int64_t session_number)
       : service(std::move(service_name)),
