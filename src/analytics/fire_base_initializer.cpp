@@ -13,8 +13,8 @@ void FireBaseInitializer::awake() {
 }
 
 void FireBaseInitializer::OnFireBase() {
-  // The completion may arrive after this component is gone (the world ends
-  // first); the handle makes that a no-op.
+  // The answer may come after this component was destroyed; the handle then
+  // makes it a no-op.
   const engine::Ref<FireBaseInitializer> self(this);
   auto done = [self](engine::DependencyStatus status) {
     if (FireBaseInitializer* initializer = self.get()) initializer->OnDependencyCheck(status);
