@@ -87,6 +87,54 @@ bool contact_added(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int 
   return true;
 }
 
+// A ball touches a surface at one point, straight along the contact normal
+// from its centre. Bullet's points for a ball on a triangle mesh can sit on
+// a triangle edge ahead of that point instead; on a wheel spinning fast the
+// surface there moves downwards, and the solver kicks the wheel up for it.
+// So after each pair's narrowphase, a ball's points are put where the ball
+// really touches, and a second point along the same normal is dropped.
+void settle_ball_contacts(btPersistentManifold& m) {
+  const btCollisionObject* o0 = m.getBody0();
+  const btCollisionObject* o1 = m.getBody1();
+  const bool ball0 = o0->getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
+  const bool ball1 = o1->getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
+  if (ball0 == ball1 || m.getNumContacts() == 0) return;  // none, or two balls: already exact
+  const btCollisionObject* ball = ball0 ? o0 : o1;
+  const btScalar radius = static_cast<const btSphereShape*>(ball->getCollisionShape())->getRadius();
+  const btVector3 centre = ball->getWorldTransform().getOrigin();
+  int deepest = 0;
+  for (int i = 0; i < m.getNumContacts(); ++i) {
+    btManifoldPoint& p = m.getContactPoint(i);
+    // The normal points from body 1 towards body 0.
+    const btVector3 on_ball = ball0 ? centre - p.m_normalWorldOnB * radius : centre + p.m_normalWorldOnB * radius;
+    if (ball0) {
+      p.m_positionWorldOnA = on_ball;
+      p.m_positionWorldOnB = on_ball - p.m_normalWorldOnB * p.getDistance();
+    } else {
+      p.m_positionWorldOnB = on_ball;
+      p.m_positionWorldOnA = on_ball + p.m_normalWorldOnB * p.getDistance();
+    }
+    p.m_localPointA = o0->getWorldTransform().invXform(p.m_positionWorldOnA);
+    p.m_localPointB = o1->getWorldTransform().invXform(p.m_positionWorldOnB);
+    if (p.getDistance() < m.getContactPoint(deepest).getDistance()) deepest = i;
+  }
+  const btVector3 normal = m.getContactPoint(deepest).m_normalWorldOnB;
+  for (int i = m.getNumContacts() - 1; i >= 0; --i) {
+    if (i != deepest && m.getContactPoint(i).m_normalWorldOnB.dot(normal) > 0.985f) {
+      m.removeContactPoint(i);
+      if (deepest == m.getNumContacts()) deepest = i;  // the last point moved into the gap
+    }
+  }
+}
+
+void near_callback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+  if (!pair.m_algorithm) return;
+  btManifoldArray manifolds;
+  pair.m_algorithm->getAllContactManifolds(manifolds);
+  for (int i = 0; i < manifolds.size(); ++i) settle_ball_contacts(*manifolds[i]);
+}
+
 bool same_transform(const btTransform& a, const btTransform& b) {
   return (a.getOrigin() - b.getOrigin()).length2() < 1e-12f &&
          std::abs(std::abs(a.getRotation().dot(b.getRotation())) - 1.0f) < 1e-7f;
@@ -112,6 +160,7 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy
 BulletPhysics::BulletPhysics(World& world) : world_(world) {
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+  dispatcher_->setNearCallback(near_callback);
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
@@ -503,6 +552,10 @@ void BulletPhysics::build_own_object(ColliderData& c) {
                       (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
   o.setFriction(c.collider->friction);
   o.setRestitution(c.collider->bounciness);
+  // Only touching points are solved: a point a little ahead of a fast
+  // wheel, not yet touching, would otherwise be pushed on as if it were
+  // (the wheel hops over every seam of the ground).
+  o.setContactProcessingThreshold(0.0f);
   o.setWorldTransform(object_transform(c.collider->object()) * c.shape_offset);
   dynamics_->addCollisionObject(&o, trigger ? kGroupTrigger : kGroupStatic,
                                 btBroadphaseProxy::AllFilter);
@@ -569,6 +622,7 @@ void BulletPhysics::rebuild_body(BodyData& b) {
     b.rb = std::make_unique<btRigidBody>(info);
     b.rb->setUserPointer(&b);
     b.rb->setUserIndex(static_cast<int>(OwnerKind::body));
+    b.rb->setContactProcessingThreshold(0.0f);
   } else {
     b.rb->setCollisionShape(shape);
     b.rb->setMassProps(mass, local_inertia);
