@@ -55,6 +55,16 @@ constexpr float kForkDamping = 18.0f;     // N s/m
 constexpr float kSwingarmSpring = 120.0f;  // N m/rad
 constexpr float kSwingarmDamper = 3.0f;    // N m s/rad
 
+// The rider weighs about as much as the bike, in limbs of not too different
+// masses (a chain of very uneven ones is hard to solve), with some damping,
+// so that a thrown ragdoll tumbles freely and then comes to rest.
+constexpr float kLimbLinearDamping = 0.1f;
+constexpr float kLimbAngularDamping = 0.5f;
+// A lying ragdoll keeps a faint tremble in its lightest limbs (the solver
+// working against joint limits and the ground); it counts as at rest.
+constexpr float kLimbSleepSpeed = 0.3f;      // m/s
+constexpr float kLimbSleepTurning = 1.5f;    // rad/s
+
 const Vec3 kFrontAxle{0.68f, kWheelRadius, 0.0f};
 const Vec3 kRearAxle{-0.68f, kWheelRadius, 0.0f};
 const Vec3 kFrameCentre{0.0f, 0.62f, 0.0f};
@@ -278,6 +288,10 @@ Object& limb(Object& bike, Object& parent, RigidBody& parent_body, const Limb& s
   const float length = glm::length(s.to - s.from);
   auto& body = o.add_component<RigidBody>();
   body.mass = s.mass;
+  body.linear_damping = kLimbLinearDamping;
+  body.angular_damping = kLimbAngularDamping;
+  body.sleep_linear_speed = kLimbSleepSpeed;
+  body.sleep_angular_speed = kLimbSleepTurning;
   body.set_kinematic(true);
   auto& capsule = o.add_component<engine::CapsuleCollider>();
   capsule.radius = s.radius;
@@ -303,7 +317,11 @@ Object& rider(Object& bike, Object& frame) {
   const Vec3 hips{-0.22f, 0.94f, 0};
   Object& pelvis = part(bike, frame, "rider", hips);
   auto& pelvis_body = pelvis.add_component<RigidBody>();
-  pelvis_body.mass = 0.5f;
+  pelvis_body.mass = 0.45f;
+  pelvis_body.linear_damping = kLimbLinearDamping;
+  pelvis_body.angular_damping = kLimbAngularDamping;
+  pelvis_body.sleep_linear_speed = kLimbSleepSpeed;
+  pelvis_body.sleep_angular_speed = kLimbSleepTurning;
   pelvis_body.set_kinematic(true);
   auto& seat = pelvis.add_component<engine::CapsuleCollider>();
   seat.radius = 0.1f;
@@ -311,7 +329,7 @@ Object& rider(Object& bike, Object& frame) {
   seat.direction = 2;
   visual(pelvis, "Mesh", shapes().capsule(0.1f, 0.34f), l.pants, {0, 0, 0}, euler({90, 0, 0}));
 
-  Object& torso = limb(bike, pelvis, pelvis_body, {"torso", {-0.20f, 1.00f, 0}, {0.02f, 1.40f, 0}, 0.12f, 0.8f, 25, 15, 15}, l.jacket);
+  Object& torso = limb(bike, pelvis, pelvis_body, {"torso", {-0.20f, 1.00f, 0}, {0.02f, 1.40f, 0}, 0.12f, 0.55f, 25, 15, 15}, l.jacket);
   block(torso, "Stripe", l.jacket_stripe, {0, 0.26f, 0}, {0.245f, 0.05f, 0.245f});
   Object& head = limb(bike, torso, body_of(torso), {"head", {0.05f, 1.46f, 0}, {0.10f, 1.66f, 0}, 0.13f, 0.35f, 35, 25, 40}, l.helmet);
   // The helmet: shell, stripe, chin guard and a dark visor on the riding side.
@@ -324,20 +342,20 @@ Object& rider(Object& bike, Object& frame) {
     const float z = static_cast<float>(side);
     const std::string s = side < 0 ? "Left" : "Right";
     Object& upper_arm = limb(bike, torso, body_of(torso),
-                             {"upperArm", {0.02f, 1.37f, 0.19f * z}, {0.20f, 1.20f, 0.25f * z}, 0.045f, 0.15f, 70, 50, 45},
+                             {"upperArm", {0.02f, 1.37f, 0.19f * z}, {0.20f, 1.20f, 0.25f * z}, 0.045f, 0.28f, 70, 50, 45},
                              l.jacket);
     upper_arm.set_name("upperArm" + s);
     Object& lower_arm = limb(bike, upper_arm, body_of(upper_arm),
-                             {"lowerArm", {0.20f, 1.20f, 0.25f * z}, {0.40f, 1.12f, 0.26f * z}, 0.04f, 0.12f, 50, 8, 15},
+                             {"lowerArm", {0.20f, 1.20f, 0.25f * z}, {0.40f, 1.12f, 0.26f * z}, 0.04f, 0.22f, 50, 20, 30},
                              l.jacket);
     lower_arm.set_name("lowerArm" + s);
     ball(lower_arm, "Glove", l.gloves, {0, 0.2f, 0}, Vec3(0.05f));
     Object& upper_leg = limb(bike, pelvis, pelvis_body,
-                             {"upperLeg", {-0.20f, 0.92f, 0.11f * z}, {0.12f, 0.88f, 0.19f * z}, 0.065f, 0.3f, 50, 25, 20},
+                             {"upperLeg", {-0.20f, 0.92f, 0.11f * z}, {0.12f, 0.88f, 0.19f * z}, 0.065f, 0.4f, 50, 25, 20},
                              l.pants);
     upper_leg.set_name("upperLeg" + s);
     Object& lower_leg = limb(bike, upper_leg, body_of(upper_leg),
-                             {"lowerLeg", {0.12f, 0.88f, 0.19f * z}, {-0.05f, 0.50f, 0.19f * z}, 0.05f, 0.2f, 50, 6, 10},
+                             {"lowerLeg", {0.12f, 0.88f, 0.19f * z}, {-0.05f, 0.50f, 0.19f * z}, 0.05f, 0.32f, 50, 15, 25},
                              l.pants);
     lower_leg.set_name("lowerLeg" + s);
     block(lower_leg, "Boot", l.boots, {0.03f, 0.34f, 0}, {0.16f, 0.14f, 0.11f}, euler({0, 0, 20}));

@@ -21,7 +21,7 @@
 // them), so settings made right after add_component still count. Shape
 // settings (sizes, centre, trigger flag, friction) are read when a collider
 // is built; switch the collider off and on to change them later. A body's
-// mass, centre of mass, gravity and damping are read every step.
+// mass, centre of mass, gravity, damping and sleep speeds are read every step.
 //
 // Units: metres, kilograms, seconds, radians (angles named _degrees are in
 // degrees). Semantics the game relies on: a rotation lock means torques have
@@ -83,7 +83,11 @@ class RigidBody : public Component {
   std::optional<Vec3> center_of_mass;       ///< local; unset: the colliders' centre
   bool use_gravity = true;
   float linear_damping = 0.0f;              ///< fraction of velocity lost per second
-  float angular_damping = 0.05f;
+  float angular_damping = 0.05f;            ///< fraction of angular velocity lost per second
+  /// Below both speeds for two seconds (with everything it touches or is
+  /// joined to), the body falls asleep: m/s and rad/s.
+  float sleep_linear_speed = 0.15f;
+  float sleep_angular_speed = 0.3f;
 
   bool is_kinematic() const { return kinematic_; }
   /// A kinematic body is moved by its object, pushes others and is not
@@ -246,13 +250,14 @@ class WheelJoint : public Joint {
 
 class FixedJoint : public Joint {};
 
-/// A limb joint: swings within a cone and twists about its axis within limits.
+/// A limb joint: swings about two axes across the limb and twists about it,
+/// each within its limits from the rest pose.
 class RagdollJoint : public Joint {
  public:
   Vec3 twist_axis{0.0f, 1.0f, 0.0f};  ///< local to this object (along the limb)
   Vec3 swing_axis{0.0f, 0.0f, 1.0f};  ///< local to this object, across the limb
-  float swing1_degrees = 30.0f;       ///< cone half-angle about swing_axis
-  float swing2_degrees = 30.0f;       ///< cone half-angle about twist x swing
+  float swing1_degrees = 30.0f;       ///< swing either way about swing_axis
+  float swing2_degrees = 30.0f;       ///< swing either way about swing_axis x twist_axis (at most 85)
   float twist_min_degrees = -20.0f;
   float twist_max_degrees = 20.0f;
 };

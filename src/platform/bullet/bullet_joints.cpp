@@ -6,6 +6,7 @@
 #include <BulletDynamics/ConstraintSolver/btFixedConstraint.h>
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine::bullet {
@@ -147,13 +148,18 @@ void BulletPhysics::build_joint(JointData& j) {
     c->setAngularUpperLimit(btVector3(0, 0, -1));
     j.constraint = std::move(c);
   } else if (const auto* limb = dynamic_cast<const RagdollJoint*>(&joint)) {
-    // The cone-twist limit is symmetric about its frame; turning this
-    // body's frame by the middle of the twist range makes it [min, max].
-    const float middle = 0.5f * (limb->twist_min_degrees + limb->twist_max_degrees) * kDeg;
-    const float span = 0.5f * std::abs(limb->twist_max_degrees - limb->twist_min_degrees) * kDeg;
-    const btTransform twisted = frame_b * btTransform(btQuaternion(btVector3(1, 0, 0), -middle));
-    auto c = std::make_unique<btConeTwistConstraint>(rb_a, rb_b, frame_a, twisted);
-    c->setLimit(std::abs(limb->swing1_degrees) * kDeg, std::abs(limb->swing2_degrees) * kDeg, span, 0.9f, 0.3f, 1.0f);
+    // Per-axis limits about the limb's frame: x the twist, y and z the two
+    // swings. (Bullet's cone-twist keeps a lying ragdoll twitching; this
+    // one lets it come to rest.)
+    auto c = std::make_unique<btGeneric6DofSpring2Constraint>(rb_a, rb_b, frame_a, frame_b, RO_XYZ);
+    c->setLinearLowerLimit(btVector3(0, 0, 0));
+    c->setLinearUpperLimit(btVector3(0, 0, 0));
+    const float twist_lo = std::min(limb->twist_min_degrees, limb->twist_max_degrees) * kDeg;
+    const float twist_hi = std::max(limb->twist_min_degrees, limb->twist_max_degrees) * kDeg;
+    const float swing2 = std::min(std::abs(limb->swing2_degrees), 85.0f) * kDeg;  // the middle axis stays short of 90
+    const float swing1 = std::abs(limb->swing1_degrees) * kDeg;
+    c->setAngularLowerLimit(btVector3(-twist_hi, -swing2, -swing1));
+    c->setAngularUpperLimit(btVector3(-twist_lo, swing2, swing1));
     j.constraint = std::move(c);
   } else {
     j.constraint = std::make_unique<btFixedConstraint>(rb_a, rb_b, frame_a, frame_b);

@@ -552,10 +552,6 @@ void BulletPhysics::build_own_object(ColliderData& c) {
                       (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
   o.setFriction(c.collider->friction);
   o.setRestitution(c.collider->bounciness);
-  // Only touching points are solved: a point a little ahead of a fast
-  // wheel, not yet touching, would otherwise be pushed on as if it were
-  // (the wheel hops over every seam of the ground).
-  o.setContactProcessingThreshold(0.0f);
   o.setWorldTransform(object_transform(c.collider->object()) * c.shape_offset);
   dynamics_->addCollisionObject(&o, trigger ? kGroupTrigger : kGroupStatic,
                                 btBroadphaseProxy::AllFilter);
@@ -622,11 +618,14 @@ void BulletPhysics::rebuild_body(BodyData& b) {
     b.rb = std::make_unique<btRigidBody>(info);
     b.rb->setUserPointer(&b);
     b.rb->setUserIndex(static_cast<int>(OwnerKind::body));
-    b.rb->setContactProcessingThreshold(0.0f);
   } else {
     b.rb->setCollisionShape(shape);
     b.rb->setMassProps(mass, local_inertia);
   }
+  // A ball only touches what lies under it: the points Bullet keeps a
+  // little ahead of a rolling ball, not yet touching, are not solved, or a
+  // fast wheel would be pushed up by each seam it comes to.
+  b.rb->setContactProcessingThreshold(shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE ? 0.0f : BT_LARGE_FLOAT);
   int flags = b.rb->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
   flags = b.kinematic ? flags | btCollisionObject::CF_KINEMATIC_OBJECT : flags & ~btCollisionObject::CF_KINEMATIC_OBJECT;
   b.rb->setCollisionFlags(flags);
@@ -669,7 +668,7 @@ void BulletPhysics::apply_body_settings(BodyData& b) {
   rb.setFlags(flags);
   rb.setDamping(std::clamp(body.linear_damping, 0.0f, 1.0f), std::clamp(body.angular_damping, 0.0f, 1.0f));
   rb.setGravity(body.use_gravity && !b.kinematic ? dynamics_->getGravity() : btVector3(0, 0, 0));
-  rb.setSleepingThresholds(0.1f, 0.1f);
+  rb.setSleepingThresholds(std::max(0.0f, body.sleep_linear_speed), std::max(0.0f, body.sleep_angular_speed));
 
   const CollisionDetection detection = body.collision_detection();
   if (detection != CollisionDetection::discrete && rb.getCollisionShape()) {
@@ -677,8 +676,10 @@ void BulletPhysics::apply_body_settings(BodyData& b) {
     rb.getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
     const btVector3 half = (hi - lo) * 0.5f;
     const btScalar smallest = std::max(0.005f, std::min({half.x(), half.y(), half.z()}));
+    // Swept only when it moves more than its own thickness in a step, which
+    // is when it could pass through something.
     rb.setCcdSweptSphereRadius(0.8f * smallest);
-    rb.setCcdMotionThreshold(0.5f * smallest);
+    rb.setCcdMotionThreshold(smallest);
   } else {
     rb.setCcdMotionThreshold(0.0f);
   }
@@ -978,6 +979,7 @@ void BulletPhysics::sync_body_fields() {
     }
     b->rb->setDamping(std::clamp(body.linear_damping, 0.0f, 1.0f), std::clamp(body.angular_damping, 0.0f, 1.0f));
     b->rb->setGravity(body.use_gravity && !b->kinematic ? dynamics_->getGravity() : btVector3(0, 0, 0));
+    b->rb->setSleepingThresholds(std::max(0.0f, body.sleep_linear_speed), std::max(0.0f, body.sleep_angular_speed));
   }
   if (write_order_dirty_) {
     write_order_dirty_ = false;
