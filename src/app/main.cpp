@@ -6,6 +6,7 @@
 #include "platform/log.h"
 #include "platform/script.h"
 #include "platform/sqlite/sqlite_store.h"
+#include "platform/ui.h"
 #include "platform/world.h"
 
 #include <cstdio>
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<engine::ScriptRunner> script;
   if (!options.script.empty()) {
     script = std::make_unique<engine::ScriptRunner>(world);
+    engine::add_ui_script_commands(*script);
     if (!script->load_file(options.script)) {
       std::fprintf(stderr, "moto-ridge: %s\n", script->error().c_str());
       return 2;
