@@ -2,6 +2,7 @@
 // and runs the frame loop.
 #include "app/backends.h"
 #include "app/options.h"
+#include "content/alert_panel.h"
 #include "content/scenes.h"
 #include "platform/log.h"
 #include "platform/script.h"
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
   world.set_store(std::make_unique<engine::Store>(engine::open_sqlite_store(data / "store.db", log), log));
   if (!app::install_backends(world, app::BackendOptions{.headless = true})) return 1;
 
-  world.scene().set_scene_list(content::scene_list());
+  world.scene().set_scene_list(options.alert_demo ? std::vector{content::alert_demo_scene()} : content::scene_list());
 
   std::unique_ptr<engine::ScriptRunner> script;
   if (!options.script.empty()) {

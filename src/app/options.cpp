@@ -32,7 +32,8 @@ std::string usage_text() {
          "  --seed N             seed of the random generator (default 0)\n"
          "  --frames N           run N frames, then quit\n"
          "  --frame-time S       seconds per frame of the headless clock (default 1/60)\n"
-         "  --script FILE        drive the game with a test script; exit 1 on a failed expectation\n";
+         "  --script FILE        drive the game with a test script; exit 1 on a failed expectation\n"
+         "  --alert-demo         show the alert panel's four forms, one after another\n";
 }
 
 ParseResult parse_options(const std::vector<std::string_view>& args) {
@@ -69,6 +70,8 @@ ParseResult parse_options(const std::vector<std::string_view>& args) {
     } else if (arg == "--script") {
       if (!value(v) || v.empty()) return fail("--script needs a file");
       o.script = std::filesystem::path(std::string(v));
+    } else if (arg == "--alert-demo") {
+      o.alert_demo = true;
     } else {
       return fail(fmt::format("unknown option \"{}\" (see --help)", arg));
     }

@@ -18,6 +18,7 @@ struct Options {
   std::uint64_t frames = 0;                ///< 0: run until quit
   std::optional<float> frame_time;         ///< headless seconds per frame
   std::filesystem::path script;
+  bool alert_demo = false;                 ///< start in the alert panel's demo scene
 };
 
 /// Result of parsing: the options, or one line saying what is wrong.

@@ -673,15 +673,21 @@ void add_ui_script_commands(ScriptRunner& runner) {
   runner.add_command(
       "click", [](const ScriptLine& l) { return words_or(l, 2, "click PATH"); },
       [pointers](ScriptRunner& r, const ScriptLine& l, bool first) {
-        // Down in one frame, up in the next, at the same place.
+        // Down in one frame, up in the next, at the same place; the line
+        // after it runs once the UI has seen the release.
         if (first) {
           const auto at = pointer_target(r, l, l.words[1]);
           if (!at) return Step::failed;
           pointers->click_at = *at;
+          r.scratch() = 0;
           r.world().input().pointer_down(kClickPointer, *at);
           return Step::waiting;
         }
-        r.world().input().pointer_up(kClickPointer, pointers->click_at);
+        if (r.scratch() == 0) {
+          r.scratch() = 1;
+          r.world().input().pointer_up(kClickPointer, pointers->click_at);
+          return Step::waiting;
+        }
         return Step::done;
       });
 
@@ -691,7 +697,9 @@ void add_ui_script_commands(ScriptRunner& runner) {
         if (l.words.size() != 3 || (l.words[1] != "down" && l.words[1] != "up")) return "expected: touch down|up PATH";
         return std::nullopt;
       },
-      [pointers](ScriptRunner& r, const ScriptLine& l, bool) {
+      [pointers](ScriptRunner& r, const ScriptLine& l, bool first) {
+        // The line after it runs once the UI has seen the pointer.
+        if (!first) return Step::done;
         const std::string& path = l.words[2];
         auto id = pointers->ids.find(path);
         if (id == pointers->ids.end()) id = pointers->ids.emplace(path, pointers->next_id++).first;
@@ -704,7 +712,7 @@ void add_ui_script_commands(ScriptRunner& runner) {
           if (!at) return Step::failed;
           pointers->held.emplace(path, *at);
           r.world().input().pointer_down(id->second, *at);
-          return Step::done;
+          return Step::waiting;
         }
         auto held = pointers->held.find(path);
         if (held == pointers->held.end()) {
@@ -713,7 +721,7 @@ void add_ui_script_commands(ScriptRunner& runner) {
         }
         r.world().input().pointer_up(id->second, held->second);
         pointers->held.erase(held);
-        return Step::done;
+        return Step::waiting;
       });
 
   runner.add_command(

@@ -2,7 +2,7 @@
 // is drawn.
 #include "platform/log.h"
 #include "platform/text.h"
-#include "ui_fixture.h"
+#include "support/ui_fixture.h"
 
 #include <algorithm>
 #include <cmath>

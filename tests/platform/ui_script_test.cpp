@@ -1,6 +1,6 @@
 // The UI's script commands: pressing buttons by path and reading labels.
 #include "platform/script.h"
-#include "ui_fixture.h"
+#include "support/ui_fixture.h"
 
 namespace {
 

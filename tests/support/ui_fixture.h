@@ -86,14 +86,16 @@ struct UiFixture : testing::Test {
   /// The UI's quads of the last frame.
   const std::vector<engine::OverlayQuad>& quads() { return world.renderer().overlay().quads; }
 
+  // Declared before the world, which may still write events as it closes.
+  std::vector<std::string> events;
+  std::vector<std::function<void()>> pending_input;
+
   testing_support::HeadlessWorld hw;
   engine::World& world = hw.world();
   engine::Ui& ui = world.ui();
   SizedWindow* window = nullptr;
   Object* canvas_object = nullptr;
   engine::UiCanvas* canvas = nullptr;
-  std::vector<std::string> events;
-  std::vector<std::function<void()>> pending_input;
 };
 
 }  // namespace ui_testing
