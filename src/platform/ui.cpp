@@ -10,6 +10,7 @@
 #include <cmath>
 #include <map>
 #include <regex>
+#include <typeinfo>
 #include <unordered_map>
 
 namespace engine {
@@ -187,6 +188,7 @@ const std::vector<TextLine>& UiText::lines_at(float width) const {
   cache_.width = key_width;
   cache_.text = text;
   cache_.valid = true;
+  ++cache_.version;
   return cache_.lines;
 }
 
@@ -210,6 +212,81 @@ float UiText::preferred_width() const {
   float widest = 0.0f;
   for (const TextLine& line : f->break_lines(text, font_size, 0.0f)) widest = std::max(widest, line.width);
   return widest;
+}
+
+const std::vector<UiText::Glyph>& UiText::glyphs(Font& font, float scale, Vec2 box_size) const {
+  const std::vector<TextLine>& lines = lines_at(box_size.x);
+  Run& r = run_;
+  if (r.valid && r.lines == cache_.version && r.font == font.id() && r.epoch == font.atlas_epoch() &&
+      r.scale == scale && r.box == box_size && r.align == align && r.overflow == overflow &&
+      r.line_spacing == line_spacing) {
+    return r.glyphs;
+  }
+  r.glyphs.clear();
+  r.valid = false;
+  if (!font.loaded() || font_size <= 0.0f || lines.empty()) return r.glyphs;
+  // Taken before rasterising: if the atlas grows while this run is made,
+  // the run is stale at once and made again on the next call.
+  const std::uint64_t epoch = font.atlas_epoch();
+
+  const float size = font_size;
+  const float line = font.line_height(size);
+  const float step = line * line_spacing;
+  std::size_t count = lines.size();
+  if (!overflow) {
+    // Truncate: only whole lines that fit in the box are drawn.
+    const float slack = 1e-3f * line;
+    if (box_size.y + slack < line) {
+      count = 0;
+    } else if (step > 0.0f) {
+      count = std::min(count, static_cast<std::size_t>(std::floor((box_size.y - line + slack) / step)) + 1);
+    }
+  }
+
+  const int a = static_cast<int>(align);
+  const int row = a / 3;  // upper, middle, lower
+  const int col = a % 3;  // left, center, right
+  const float block = height_of_lines(count);
+  const float top = row == 0 ? 0.0f : row == 1 ? (box_size.y - block) * 0.5f : box_size.y - block;
+
+  // Glyphs come from the whole pixel size they are drawn at; horizontal
+  // placement uses that size's own metrics so lines stay evenly spaced.
+  const int pixels = std::clamp(static_cast<int>(std::lround(size * scale)), 1, Font::kMaxPixelSize);
+  const float px = static_cast<float>(pixels);
+  const float per_unit = px / size;
+  const float right = box_size.x * scale;
+  for (std::size_t i = 0; i < count; ++i) {
+    const TextLine& l = lines[i];
+    const float width = l.width * per_unit;
+    float pen = col == 0 ? 0.0f : col == 1 ? (right - width) * 0.5f : right - width;
+    const float baseline = std::round((top + font.ascent(size) + static_cast<float>(i) * step) * scale);
+    for (std::size_t j = 0; j < l.text.size(); ++j) {
+      const char32_t c = l.text[j];
+      if (j > 0) pen += font.kerning(l.text[j - 1], c, px);
+      if (const AtlasGlyph* g = font.glyph(c, pixels)) {
+        Glyph out;
+        out.min = Vec2(std::round(pen) + static_cast<float>(g->offset.x), baseline + static_cast<float>(g->offset.y));
+        out.max = out.min + Vec2(g->size);
+        // Texture coordinates as of now; a later growth of the atlas moves
+        // the epoch and so remakes the run.
+        const Vec2 dims(static_cast<float>(font.atlas()->width), static_cast<float>(font.atlas()->height));
+        out.uv_min = Vec2(g->position) / dims;
+        out.uv_max = Vec2(g->position + g->size) / dims;
+        r.glyphs.push_back(out);
+      }
+      pen += font.advance(c, px);
+    }
+  }
+  r.lines = cache_.version;
+  r.font = font.id();
+  r.epoch = epoch;
+  r.scale = scale;
+  r.box = box_size;
+  r.align = align;
+  r.overflow = overflow;
+  r.line_spacing = line_spacing;
+  r.valid = true;
+  return r.glyphs;
 }
 
 // ---------------------------------------------------------------------------
@@ -268,6 +345,52 @@ struct Element {
   UiText* text;
 };
 
+// The UI components of one object, first of each kind.
+struct Parts {
+  UiRect* rect = nullptr;
+  UiCanvas* canvas = nullptr;
+  UiCanvasGroup* group = nullptr;
+  UiImage* image = nullptr;
+  UiText* text = nullptr;
+  UiButton* button = nullptr;
+};
+
+template <class T>
+bool take(Component* c, T*& slot) {
+  if (&typeid(*c) != &typeid(T)) return false;
+  if (!slot) slot = static_cast<T*>(c);
+  return true;
+}
+
+template <class T>
+bool take_derived(Component* c, T*& slot) {
+  T* t = dynamic_cast<T*>(c);
+  if (!t) return false;
+  if (!slot) slot = t;
+  return true;
+}
+
+// Layout asks this of every object every frame. A failed dynamic_cast
+// compares type names, so exact UI types are told by their type_info
+// first; only other components (a game's own subclass of a button, say)
+// take the slow road. Unlike get_component, a component whose destruction
+// is queued still counts until the end of the frame, as it still draws.
+Parts parts_of(const Object& o) {
+  Parts p;
+  for (const auto& owned : o.components()) {
+    Component* c = owned.get();
+    if (take(c, p.rect) || take(c, p.image) || take(c, p.text) || take(c, p.button) || take(c, p.group) ||
+        take(c, p.canvas)) {
+      continue;
+    }
+    if (take_derived(c, p.button) || take_derived(c, p.image) || take_derived(c, p.text) ||
+        take_derived(c, p.rect) || take_derived(c, p.group) || take_derived(c, p.canvas)) {
+      continue;
+    }
+  }
+  return p;
+}
+
 }  // namespace
 
 struct Ui::Data {
@@ -292,24 +415,23 @@ struct Ui::Data {
   void walk(Object& o, const UiBox& parent, float alpha, bool interactable, bool blocks, std::uint32_t canvas,
             bool root) {
     if (!o.active_self() || o.destroying()) return;
+    const Parts parts = parts_of(o);
     // A canvas inside this tree is a tree of its own.
-    if (!root && live(o.get_component<UiCanvas>())) return;
+    if (!root && live(parts.canvas)) return;
     UiBox box = parent;
-    if (!root) {
-      if (const auto* r = o.get_component<UiRect>()) box = r->place_in(parent);
-    }
-    if (const auto* g = live(o.get_component<UiCanvasGroup>())) {
+    if (!root && parts.rect) box = parts.rect->place_in(parent);
+    if (const auto* g = live(parts.group)) {
       alpha *= g->alpha;
       interactable = interactable && g->interactable;
       blocks = blocks && g->blocks_raycasts;
     }
-    UiImage* image = live(o.get_component<UiImage>());
-    UiText* text = live(o.get_component<UiText>());
+    UiImage* image = live(parts.image);
+    UiText* text = live(parts.text);
     if (image || text) {
       const bool raycast = blocks && ((image && image->raycast_target) || (text && text->raycast_target));
       elements.push_back(Element{&o, box, canvas, alpha, raycast, image, text});
     }
-    if (const auto* b = live(o.get_component<UiButton>())) {
+    if (const auto* b = live(parts.button)) {
       const UiImage* target = b->target ? b->target.get() : image;
       if (target) {
         const bool usable = interactable && b->interactable();
@@ -484,68 +606,22 @@ void draw_image(const Element& e, float scale, const std::unordered_map<const Ui
 
 void draw_text(const Element& e, float scale, Font& font, OverlayDrawList& out) {
   const UiText& t = *e.text;
-  if (!font.loaded() || t.font_size <= 0.0f) return;
-  const std::vector<TextLine>& lines = t.lines_at(e.box.size().x);
-  if (lines.empty()) return;
-
-  const float size = t.font_size;
-  const float line = font.line_height(size);
-  const float step = line * t.line_spacing;
-  const float box_height = e.box.size().y;
-  std::size_t count = lines.size();
-  if (!t.overflow) {
-    // Truncate: only whole lines that fit in the box are drawn.
-    const float slack = 1e-3f * line;
-    if (box_height + slack < line) {
-      count = 0;
-    } else if (step > 0.0f) {
-      count = std::min(count, static_cast<std::size_t>(std::floor((box_height - line + slack) / step)) + 1);
-    }
-  }
-  if (count == 0) return;
-
-  const int align = static_cast<int>(t.align);
-  const int row = align / 3;  // upper, middle, lower
-  const int col = align % 3;  // left, center, right
-  const float block = t.height_of_lines(count);
-  const float top = row == 0 ? e.box.min.y : row == 1 ? e.box.min.y + (box_height - block) * 0.5f : e.box.max.y - block;
-
-  // Glyphs come from the whole pixel size they are drawn at; horizontal
-  // placement uses that size's own metrics so lines stay evenly spaced.
-  const int pixels = std::clamp(static_cast<int>(std::lround(size * scale)), 1, Font::kMaxPixelSize);
-  const float px = static_cast<float>(pixels);
-  const float per_unit = px / size;
-  const float left = e.box.min.x * scale;
-  const float right = e.box.max.x * scale;
-
+  const std::vector<UiText::Glyph>& glyphs = t.glyphs(font, scale, e.box.size());
+  if (glyphs.empty()) return;
+  // Whole pixels, so that every glyph lands on the pixel grid it was made for.
+  const Vec2 origin = glm::round(e.box.min * scale);
+  OverlayQuad q;
+  q.texture = font.atlas();
   auto emit = [&](Vec4 color, Vec2 offset) {
-    OverlayQuad q;
     q.color = color;
-    for (std::size_t i = 0; i < count; ++i) {
-      const TextLine& l = lines[i];
-      const float width = l.width * per_unit;
-      float pen = col == 0 ? left : col == 1 ? (left + right - width) * 0.5f : right - width;
-      const float baseline = std::round((top + font.ascent(size) + static_cast<float>(i) * step) * scale);
-      for (std::size_t j = 0; j < l.text.size(); ++j) {
-        const char32_t c = l.text[j];
-        if (j > 0) pen += font.kerning(l.text[j - 1], c, px);
-        if (const AtlasGlyph* g = font.glyph(c, pixels)) {
-          const auto& atlas = font.atlas();
-          const Vec2 at(std::round(pen) + static_cast<float>(g->offset.x) + offset.x,
-                        baseline + static_cast<float>(g->offset.y) + offset.y);
-          q.min = at;
-          q.max = at + Vec2(g->size);
-          const Vec2 dims(static_cast<float>(atlas->width), static_cast<float>(atlas->height));
-          q.uv_min = Vec2(g->position) / dims;
-          q.uv_max = Vec2(g->position + g->size) / dims;
-          q.texture = atlas;
-          out.add(q);
-        }
-        pen += font.advance(c, px);
-      }
+    for (const UiText::Glyph& g : glyphs) {
+      q.min = origin + offset + g.min;
+      q.max = origin + offset + g.max;
+      q.uv_min = g.uv_min;
+      q.uv_max = g.uv_max;
+      out.add(q);
     }
   };
-
   if (t.shadow.a > 0.0f) {
     Vec2 offset = glm::round(t.shadow_offset * scale);
     // A shadow asked for is never lost to rounding at small scales.

@@ -185,6 +185,19 @@ class UiText : public Component {
   /// Height of `count` lines in canvas units.
   float height_of_lines(std::size_t count) const;
 
+  /// One glyph as drawn: window pixels relative to the box's top-left
+  /// corner (rounded to a whole pixel), and where it is in the font's atlas.
+  struct Glyph {
+    Vec2 min;
+    Vec2 max;
+    Vec2 uv_min;
+    Vec2 uv_max;
+  };
+  /// Engine side: the glyphs of this label drawn at `scale` window pixels
+  /// per canvas unit in a box of `box_size` canvas units, with `font`.
+  /// Kept until the text, its settings, the size or the atlas change.
+  const std::vector<Glyph>& glyphs(Font& font, float scale, Vec2 box_size) const;
+
  private:
   Font* font() const;
 
@@ -195,9 +208,24 @@ class UiText : public Component {
     float width = -1.0f;
     bool wrap = false;
     bool valid = false;
+    std::uint64_t version = 0;  // moves on whenever the lines are made again
     std::vector<TextLine> lines;
   };
   mutable Cache cache_;
+
+  struct Run {
+    std::uint64_t lines = 0;  // Cache::version drawn from
+    std::uint64_t font = 0;
+    std::uint64_t epoch = 0;
+    float scale = 0.0f;
+    Vec2 box{0.0f};
+    TextAlign align = TextAlign::middle_center;
+    bool overflow = true;
+    float line_spacing = 0.0f;
+    bool valid = false;
+    std::vector<Glyph> glyphs;
+  };
+  mutable Run run_;
 };
 
 /// A pressable button. Events: press (a pointer went down on it), release

@@ -198,7 +198,8 @@ TEST_F(LabelTest, GlyphsAreRasterisedAtTheSizeTheyAreDrawn) {
 }
 
 TEST_F(LabelTest, AtlasThatGrowsMidFrameLeavesNoStaleCoordinates) {
-  for (int size = 30; size <= 300; size += 30) label("ABCDEFGHIJKLMNOPQRSTUVWXYZ", {4000, 400}, static_cast<float>(size));
+  // Enough glyphs to outgrow the first atlas page once, part-way through a label.
+  for (int size = 40; size <= 100; size += 20) label("ABCDEFGHIJKLMNOPQRSTUVWXYZ", {4000, 400}, static_cast<float>(size));
   const auto epoch = ui.font().atlas_epoch();
   hw.frames(1);
   EXPECT_GT(ui.font().atlas_epoch(), epoch);
