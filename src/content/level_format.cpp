@@ -124,8 +124,11 @@ engine::Vec3 default_size(LevelKind kind) {
 
 bool is_shape(LevelKind kind) { return kind == LevelKind::box || kind == LevelKind::wedge || kind == LevelKind::bomb; }
 
+// A field's path: "objects[3].size". An empty key (legal JSON) shows as ""
+// so that the message still names it.
 std::string join(const std::string& path, std::string_view key) {
-  return path.empty() ? std::string(key) : fmt::format("{}.{}", path, key);
+  const std::string_view shown = key.empty() ? std::string_view("\"\"") : key;
+  return path.empty() ? std::string(shown) : fmt::format("{}.{}", path, shown);
 }
 
 std::string list(Names names) {
