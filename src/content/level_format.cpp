@@ -215,6 +215,9 @@ class SyntaxWatch {
     return true;
   }
 
+  /// The element being read: where a value the parser refuses sits.
+  std::string where() const { return stack_.empty() ? std::string("top level") : element_path(); }
+
  private:
   struct Frame {
     bool array = false;
@@ -669,14 +672,19 @@ LevelReadResult parse_level(std::string_view text, std::string_view source) {
     return result;
   }
   json root;
+  SyntaxWatch watch;
   try {
-    SyntaxWatch watch;
     root = json::parse(text.begin(), text.end(), std::ref(watch));
   } catch (const SyntaxFault& fault) {
     result.error = fmt::format("{}: {}", source, fault.message);
     return result;
-  } catch (const json::exception& e) {
+  } catch (const json::parse_error& e) {
     result.error = fmt::format("{}: {}", source, syntax_message(e.what()));
+    return result;
+  } catch (const json::exception& e) {
+    // A number too large for any type has no text position; name the
+    // element it was meant for instead.
+    result.error = fmt::format("{}: {}: {}", source, watch.where(), syntax_message(e.what()));
     return result;
   }
   LevelReader reader(source);

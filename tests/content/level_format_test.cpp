@@ -62,6 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "objects[2].size[1]: -1 is out of range (0.01 to 1000)"},
         BadLevel{"position far away", level_with(R"({"kind": "box", "position": [1e300, 0, 0]})"),
                  "objects[2].position[0]: 1e+300 is out of range (-10000 to 10000)"},
+        BadLevel{"number beyond any type", level_with(R"({"kind": "box", "position": [1, 1e999, 0]})"),
+                 "objects[2].position[1]: number overflow parsing '1e999'"},
         BadLevel{"position as text", level_with(R"({"kind": "box", "position": ["1", 0, 0]})"),
                  "objects[2].position[0]: expected a number"},
         BadLevel{"kind missing", level_with(R"({"name": "Rock"})"), "objects[2].kind: missing (known: " + kKinds + ")"},
