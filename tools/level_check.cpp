@@ -7,7 +7,7 @@
 #include "content/level_format.h"
 
 #include <cstdio>
-#include <functional>
+#include <vector>
 
 namespace {
 

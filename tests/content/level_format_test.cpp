@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -234,6 +237,38 @@ TEST(LevelFormat, ReadsAValidLevelWithItsDefaults) {
   EXPECT_EQ(level.objects[6].tag, "RigidOn");
   EXPECT_EQ(level.objects[6].children.at(0).physics.body, content::BodyType::kinematic);
   EXPECT_EQ(level.objects[7].tag, "Finish");
+}
+
+}  // namespace
+
+namespace {
+
+// The riding surface of a ground profile: corners are rounded so that no
+// joint of the outline turns the wheel by more than a few degrees, the ends
+// stay where the file puts them, and x keeps rising.
+TEST(GroundOutline, RoundsCornersIntoGentleJoints) {
+  const std::vector<engine::Vec2> points = {{0, 0}, {10, 0}, {20, 5}, {30, 5}, {33, 0}, {60, 0}};
+  const auto outline = content::ground_outline(points, -3.0f, 1.0f);
+  ASSERT_GE(outline.size(), 8u);
+  // Counter-clockwise: the base left to right, then the surface right to left.
+  EXPECT_EQ(outline[0], engine::Vec2(0.0f, -3.0f));
+  EXPECT_EQ(outline[1], engine::Vec2(60.0f, -3.0f));
+  EXPECT_EQ(outline[2], engine::Vec2(60.0f, 0.0f));
+  EXPECT_EQ(outline.back(), engine::Vec2(0.0f, 0.0f));
+
+  float sharpest = 0.0f;
+  for (std::size_t i = 3; i < outline.size(); ++i) {
+    EXPECT_LT(outline[i].x, outline[i - 1].x);
+    if (i + 1 < outline.size()) {
+      const engine::Vec2 a = glm::normalize(outline[i] - outline[i - 1]);
+      const engine::Vec2 b = glm::normalize(outline[i + 1] - outline[i]);
+      sharpest = std::max(sharpest, glm::degrees(std::acos(std::clamp(glm::dot(a, b), -1.0f, 1.0f))));
+    }
+  }
+  EXPECT_LT(sharpest, 6.0f);
+
+  // Without rounding the corners stay as written.
+  EXPECT_EQ(content::ground_outline(points, -3.0f, 0.0f).size(), points.size() + 2);
 }
 
 }  // namespace
