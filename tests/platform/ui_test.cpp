@@ -340,11 +340,12 @@ TEST_F(UiFixture, CrossFadeRunsOverGameTimeOrRealTime) {
 TEST_F(UiFixture, CanvasDestroyedWhilePointerIsDownIsForgotten) {
   auto& play = button("Play", {0.5f, 0.5f}, {200, 80});
   down(0, centre_px(play.object()));
+  const Vec2 at = centre_px(play.object());
   world.scene().destroy(*canvas_object);
   hw.frames(1);
-  up(0, px({640, 360}));
+  up(0, at);
   EXPECT_EQ(events, (Events{"Play press"}));
-  EXPECT_EQ(ui.hit_test(px({640, 360})), nullptr);
+  EXPECT_EQ(ui.hit_test(at), nullptr);
   EXPECT_EQ(ui.quads_drawn(), 0u);
 }
 
