@@ -95,6 +95,7 @@ struct Font::Data {
   int shelf_y = 0;
   int shelf_x = 0;
   int shelf_height = 0;
+  bool told_full = false;
 
   const Metrics& metrics_of(char32_t c) const {
     auto it = metrics.find(c);
@@ -277,7 +278,9 @@ const AtlasGlyph* Font::glyph(char32_t c, int pixel_size) {
   if (d.shelf_y + h > atlas_->height) {
     if (d.shelf_y + h > kMaxAtlasHeight) {
       // Full at its largest: start over with only what is drawn from now on.
-      d.log->info("glyph atlas of \"{}\" is full: rebuilding it", path_.filename().string());
+      // Said once: text that needs more than a whole atlas rebuilds it often.
+      if (!d.told_full) d.log->info("glyph atlas of \"{}\" is full: rebuilding it", path_.filename().string());
+      d.told_full = true;
       d.glyphs.clear();
       d.shelf_x = d.shelf_y = d.shelf_height = 0;
       for (std::size_t i = 0; i < atlas_->pixels.size(); i += 4) atlas_->pixels[i + 3] = 0;
