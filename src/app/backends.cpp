@@ -4,6 +4,7 @@
 #include "platform/particles.h"
 #include "platform/physics.h"
 #include "platform/render.h"
+#include "platform/ui.h"
 
 namespace app {
 
@@ -13,6 +14,7 @@ bool install_backends(engine::World& world, const BackendOptions& options) {
   world.install(std::make_unique<engine::AudioSystem>(world));
   world.install(std::make_unique<engine::Renderer>(world));
   engine::install_local_analytics(world, options.analytics);
+  world.install(std::make_unique<engine::Ui>(world));
   return true;
 }
 

@@ -3,12 +3,14 @@
 #include "app/backends.h"
 #include "app/options.h"
 #include "app/ride_driver.h"
+#include "content/alert_panel.h"
 #include "content/scenes.h"
 #include "content/test_course.h"
 #include "platform/local_analytics/analytics_report.h"
 #include "platform/log.h"
 #include "platform/script.h"
 #include "platform/sqlite/sqlite_store.h"
+#include "platform/ui.h"
 #include "platform/world.h"
 
 #include <cstdio>
@@ -53,7 +55,8 @@ int main(int argc, char** argv) {
                                  .dependency_check_seconds = options.analytics_check_seconds};
   if (!app::install_backends(world, backends)) return 1;
 
-  std::vector<engine::SceneDefinition> scenes = content::scene_list();
+  std::vector<engine::SceneDefinition> scenes =
+      options.alert_demo ? std::vector{content::alert_demo_scene()} : content::scene_list();
   const bool test_course = options.level == "test";
   if (test_course) scenes.push_back(content::test_course());
   world.scene().set_scene_list(std::move(scenes));
@@ -68,6 +71,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<engine::ScriptRunner> script;
   if (!options.script.empty()) {
     script = std::make_unique<engine::ScriptRunner>(world);
+    engine::add_ui_script_commands(*script);
     if (!script->load_file(options.script)) {
       std::fprintf(stderr, "moto-ridge: %s\n", script->error().c_str());
       return 2;

@@ -47,7 +47,8 @@ std::string usage_text() {
          "  --hold CONTROLS      hold controls from the start of the ride, comma-separated:\n"
          "                       accelerate, brake, back, forward\n"
          "  --seconds S          ride at most S seconds of game time, then quit\n"
-         "  --report             print one JSON object about the ride when the run ends\n";
+         "  --report             print one JSON object about the ride when the run ends\n"
+         "  --alert-demo         show the alert panel's four forms, one after another\n";
 }
 
 ParseResult parse_options(const std::vector<std::string_view>& args) {
@@ -119,6 +120,8 @@ ParseResult parse_options(const std::vector<std::string_view>& args) {
       o.seconds = s;
     } else if (arg == "--report") {
       o.report = true;
+    } else if (arg == "--alert-demo") {
+      o.alert_demo = true;
     } else {
       return fail(fmt::format("unknown option \"{}\" (see --help)", arg));
     }

@@ -23,6 +23,7 @@ struct Options {
   bool analytics_report = false;           ///< print the analytics record and exit
   engine::DependencyStatus analytics_check = engine::DependencyStatus::available;  ///< Firebase's check result
   float analytics_check_seconds = 0.0f;    ///< wall-clock seconds the check takes
+  bool alert_demo = false;                 ///< start in the alert panel's demo scene
   std::string level;                       ///< --level: "test" or a level number; empty: the menus
   std::vector<std::string> hold;           ///< --hold: controls held from the start of the ride
   std::optional<float> seconds;            ///< --seconds: game seconds of riding, then quit
