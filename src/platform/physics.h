@@ -6,7 +6,9 @@
 // simulation from them. A body moves its object; a collider without a body
 // of its own belongs to the nearest body above it in the hierarchy, or is
 // static. A body's pose follows its object when code moves the object (a
-// teleport), and kinematic bodies follow their objects every step.
+// teleport, velocity kept), and kinematic bodies follow their objects every
+// step: one carried along by a moving parent pushes others with that motion,
+// one placed by code simply jumps there.
 //
 // Contacts and trigger entries found during a step are queued and delivered
 // after it, to the live components of both objects involved (and of the
@@ -49,7 +51,7 @@ class Collider;
 /// newton-metres) or at once as an impulse (change of momentum).
 enum class ForceMode { force, impulse };
 
-/// Axes a body may not move along or turn about.
+/// World axes a body may not move along or turn about.
 struct Constraints {
   bool freeze_position_x = false, freeze_position_y = false, freeze_position_z = false;
   bool freeze_rotation_x = false, freeze_rotation_y = false, freeze_rotation_z = false;
@@ -99,7 +101,8 @@ class RigidBody : public Component {
   float max_angular_velocity() const { return max_angular_velocity_; }
   void set_max_angular_velocity(float radians_per_second);
   bool interpolate() const { return interpolate_; }
-  /// Smooths the object's drawn pose between physics steps.
+  /// Smooths the object's drawn pose between physics steps: between steps
+  /// the object shows a pose up to one step behind the body's.
   void set_interpolate(bool on);
   CollisionDetection collision_detection() const { return detection_; }
   void set_collision_detection(CollisionDetection d);
@@ -285,6 +288,7 @@ class PhysicsWorld : public System {
   /// Switches collisions between two given colliders off or back on; the
   /// switch lasts as long as both colliders do.
   virtual void ignore_collision(Collider& a, Collider& b, bool ignore = true) = 0;
+  /// Whether ignore_collision switched that pair off.
   virtual bool collision_ignored(const Collider& a, const Collider& b) const = 0;
 
   /// The nearest collider hit along the ray within `max_distance`, skipping

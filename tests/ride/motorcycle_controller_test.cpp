@@ -291,4 +291,54 @@ TEST(MotorcycleController, EngineSoundAndExhaustFollowTheThrottleAndIgnoreContro
   EXPECT_GE(bike.rearWheel->angular_velocity().z, rolling.z - 5.0f) << "no drive while not controllable";
 }
 
+TEST(MotorcycleController, TheTemplateHasThePartsTheGameFindsByName) {
+  Rig rig(true);
+  engine::Scene& scene = rig.world->scene();
+  Object* bike = scene.find("MotoCS(Clone)");
+  ASSERT_NE(bike, nullptr);
+  EXPECT_EQ(bike->get_component<Motorcycle_Controller>(), rig.bike);
+  Object* frame = scene.find("MotoCS(Clone)/body");
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(&rig.bike->body->object(), frame);
+  ASSERT_GE(frame->child_count(), 3u);
+  EXPECT_EQ(frame->child(2), &rig.bike->rider->object()) << "the third child is the rider";
+  Object* parachute = scene.find("MotoCS(Clone)/body/ParachuteMan");
+  ASSERT_NE(parachute, nullptr);
+  EXPECT_FALSE(parachute->active_self());
+  EXPECT_EQ(frame->layer(), scene.layer("Motorcycle"));
+  EXPECT_EQ(rig.bike->rider->object().layer(), scene.layer("Ragdoll"));
+  for (const char* name : {"exhaustParticle", "IdleAudio", "ThrottleAudio", "frontFork", "frontWheel", "rearFork",
+                           "rearWheel", "RiderTrigger"}) {
+    EXPECT_NE(bike->find_child(name) ? bike->find_child(name) : scene.find(name), nullptr) << name;
+  }
+  const auto* sensor = scene.find("RiderTrigger")->get_component<engine::Collider>();
+  ASSERT_NE(sensor, nullptr);
+  EXPECT_TRUE(sensor->is_trigger);
+  EXPECT_TRUE(rig.bike->_IdleAudio->is_playing() && rig.bike->_IdleAudio->loop);
+  EXPECT_TRUE(rig.bike->_ThrottleAudio->is_playing() && rig.bike->_ThrottleAudio->loop);
+}
+
+TEST(MotorcycleController, TheFinishFreezesMuteTheEngine) {
+  {
+    Rig rig(true);  // modes 2 and 3: the bike stops where it is
+    rig.bike->bodyfreez();
+    EXPECT_EQ(rig.bike->_IdleAudio->volume(), 0.0f);
+    EXPECT_EQ(rig.bike->_ThrottleAudio->volume(), 0.0f);
+    EXPECT_TRUE(rig.bike->body->is_kinematic());
+    const Vec3 held = rig.bike->body->position();
+    rig.steps(30);
+    EXPECT_EQ(rig.bike->body->position(), held);
+  }
+  {
+    Rig rig(true);  // mode 1: the rider gives way to the parachute
+    rig.bike->bodyfreezM1();
+    EXPECT_EQ(rig.bike->_ThrottleAudio->volume(), 0.0f);
+    EXPECT_FALSE(rig.bike->rider->object().active_self());
+    EXPECT_FALSE(rig.bike->body->is_kinematic());
+    rig.steps(5);
+    EXPECT_FALSE(rig.bike->rider->is_active_and_enabled()) << "its bodies left the simulation with it";
+    EXPECT_EQ(rig.bike->rider->velocity(), Vec3(0.0f));
+  }
+}
+
 }  // namespace
