@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace engine {
 
@@ -257,14 +258,16 @@ bool BulletPhysics::colliders_may_touch(const ColliderData& a, const ColliderDat
 }
 
 bool BulletPhysics::owners_may_touch(const btCollisionObject& a, const btCollisionObject& b) const {
-  // What each side is: its body (if any), whether it is dynamic, its colliders.
+  // What each side is: the body it moves with (if any), whether that body is
+  // dynamic, and its colliders.
   struct Side {
     const BodyData* body = nullptr;
     bool dynamic = false;
     bool trigger = false;
-    const ColliderData* const* colliders = nullptr;
-    std::size_t count = 0;
-    const ColliderData* single = nullptr;
+    const ColliderData* own = nullptr;  // a collider with its own object
+    std::span<ColliderData* const> children;
+    std::size_t count() const { return own ? 1 : children.size(); }
+    const ColliderData& at(std::size_t i) const { return own ? *own : *children[i]; }
   };
   auto side_of = [](const btCollisionObject& o) {
     Side s;
@@ -272,31 +275,25 @@ bool BulletPhysics::owners_may_touch(const btCollisionObject& a, const btCollisi
       const auto* b = static_cast<const BodyData*>(o.getUserPointer());
       s.body = b;
       s.dynamic = !b->kinematic;
-      s.colliders = b->children.data();
-      s.count = b->children.size();
+      s.children = b->children;
     } else {
-      const auto* c = static_cast<const ColliderData*>(o.getUserPointer());
-      s.body = c->rides_on;
-      s.trigger = c->collider->is_trigger;
-      s.single = c;
-      s.colliders = &s.single;
-      s.count = 1;
+      s.own = static_cast<const ColliderData*>(o.getUserPointer());
+      s.body = s.own->rides_on;
+      s.trigger = s.own->collider->is_trigger;
     }
     return s;
   };
-  Side sa = side_of(a);
-  Side sb = side_of(b);
-  if (sa.single) sa.colliders = &sa.single;
-  if (sb.single) sb.colliders = &sb.single;
+  const Side sa = side_of(a);
+  const Side sb = side_of(b);
   if (sa.body && sa.body == sb.body) return false;  // a body never meets itself
   if (sa.trigger || sb.trigger) {
     if (!sa.body && !sb.body) return false;  // two things that never move
   } else if (!sa.dynamic && !sb.dynamic) {
     return false;  // static and kinematic things pass through each other silently
   }
-  for (std::size_t i = 0; i < sa.count; ++i) {
-    for (std::size_t k = 0; k < sb.count; ++k) {
-      if (colliders_may_touch(*sa.colliders[i], *sb.colliders[k])) return true;
+  for (std::size_t i = 0; i < sa.count(); ++i) {
+    for (std::size_t k = 0; k < sb.count(); ++k) {
+      if (colliders_may_touch(sa.at(i), sb.at(k))) return true;
     }
   }
   return false;
