@@ -7,8 +7,9 @@
 // of its own belongs to the nearest body above it in the hierarchy, or is
 // static. A body's pose follows its object when code moves the object (a
 // teleport, velocity kept), and kinematic bodies follow their objects every
-// step: one carried along by a moving parent pushes others with that motion,
-// one placed by code simply jumps there.
+// step with the speed of their motion, so that what rests on a moving
+// platform goes along; a kinematic body placed by code more than half a
+// metre (or half a radian) from where it was simply jumps there.
 //
 // Contacts and trigger entries found during a step are queued and delivered
 // after it, to the live components of both objects involved (and of the

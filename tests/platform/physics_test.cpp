@@ -314,12 +314,27 @@ TEST_F(PhysicsTest, KinematicBodiesFollowTheirObjectsPushOthersAndFallWhenReleas
   }
   EXPECT_NEAR(pusher.position().x, 1.96f, 1e-4f);
   EXPECT_GT(crate.position().x, 2.3f) << "the crate was pushed along";
+  EXPECT_NEAR(body.velocity().x, 2.0f, 0.01f) << "animated by code, it moves with the speed of its motion";
 
   pusher.set_position({10, 3, 0});
   steps(1);
   body.set_kinematic(false);
   steps(60);
   EXPECT_NEAR(pusher.position().y, 1.0f, 0.05f) << "released, it fell onto the ground";
+}
+
+TEST_F(PhysicsTest, AKinematicPlatformMovedByCodeCarriesWhatRestsOnIt) {
+  Object& platform = box("platform", {0, 0, 0}, {6, 0.5f, 4}, 1.0f);
+  platform.get_component<RigidBody>()->set_kinematic(true);
+  Object& crate = box("crate", {0, 0.76f, 0}, {0.5f, 0.5f, 0.5f}, 1.0f);
+  crate.get_component<BoxCollider>()->friction = 1.0f;
+  steps(20);
+  for (int i = 1; i <= 100; ++i) {
+    platform.set_position({0.03f * static_cast<float>(i), 0, 0});  // 1.5 m/s
+    steps(1);
+  }
+  EXPECT_NEAR(crate.get_component<RigidBody>()->velocity().x, 1.5f, 0.05f);
+  EXPECT_NEAR(crate.position().x - platform.position().x, 0.0f, 0.3f) << "it rode along";
 }
 
 TEST_F(PhysicsTest, MovingAnObjectTeleportsItsBodiesKeepingTheirVelocity) {

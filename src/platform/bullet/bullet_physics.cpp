@@ -141,6 +141,15 @@ bool same_transform(const btTransform& a, const btTransform& b) {
          std::abs(std::abs(a.getRotation().dot(b.getRotation())) - 1.0f) < 1e-7f;
 }
 
+// Whether a kinematic body's move by code is small enough to be motion (it
+// then carries what rests on it) rather than a jump to a new place.
+bool kinematic_step(const btTransform& from, const btTransform& to) {
+  constexpr btScalar kMaxMove = 0.5f;  // metres in one step: 25 m/s
+  constexpr btScalar kMaxTurn = 0.5f;  // radians in one step
+  return (to.getOrigin() - from.getOrigin()).length() <= kMaxMove &&
+         from.getRotation().angleShortestPath(to.getRotation()) <= kMaxTurn;
+}
+
 int depth_of(const Object& o) {
   int d = 0;
   for (const Object* p = o.parent(); p; p = p->parent()) ++d;
@@ -912,10 +921,14 @@ void BulletPhysics::follow_moved_objects(const std::vector<ObjectRef>& moved) {
         if (auto* rb = dynamic_cast<RigidBody*>(component.get())) {
           BodyData* b = data(*rb);
           if (!b || !b->rb || b->dirty || !b->in_world) continue;
-          // Code moved it: it jumps there, keeping its velocity (a kinematic
-          // body gains none from the jump; only following a moving parent
-          // gives it one).
           const btTransform t = body_transform_from_object(*b);
+          if (b->kinematic && kinematic_step(b->rb->getWorldTransform(), t)) {
+            // A kinematic body animated by code moves on with the speed of
+            // its motion, so what rests on it goes along; the step sets it.
+            continue;
+          }
+          // Code moved it: it jumps there, keeping its velocity (a kinematic
+          // one gains none from a jump).
           b->rb->setCenterOfMassTransform(t);
           b->rb->setInterpolationWorldTransform(t);
           b->rb->activate(true);
