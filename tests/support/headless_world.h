@@ -5,6 +5,7 @@
 
 #include "app/backends.h"
 #include "platform/log.h"
+#include "platform/sqlite/sqlite_store.h"
 #include "platform/world.h"
 
 #include <filesystem>
@@ -17,6 +18,15 @@ class HeadlessWorld {
   explicit HeadlessWorld(engine::WorldConfig config = {}) : world_(std::move(config)) {
     world_.log().set_echo(false);
     world_.set_store(std::make_unique<engine::Store>(std::make_unique<engine::MemoryStoreFile>(), world_.log()));
+    app::install_backends(world_, app::BackendOptions{.headless = true});
+  }
+  /// A world whose store is the file store.db in `data_dir` (in memory if
+  /// the path is empty).
+  explicit HeadlessWorld(const std::filesystem::path& data_dir) : world_(config_for(data_dir)) {
+    world_.log().set_echo(false);
+    auto file = data_dir.empty() ? std::unique_ptr<engine::StoreFile>(std::make_unique<engine::MemoryStoreFile>())
+                                 : engine::open_sqlite_store(data_dir / "store.db", world_.log());
+    world_.set_store(std::make_unique<engine::Store>(std::move(file), world_.log()));
     app::install_backends(world_, app::BackendOptions{.headless = true});
   }
 
@@ -33,6 +43,11 @@ class HeadlessWorld {
   }
 
  private:
+  static engine::WorldConfig config_for(const std::filesystem::path& data_dir) {
+    engine::WorldConfig config;
+    config.data_dir = data_dir;
+    return config;
+  }
   engine::World world_;
 };
 
