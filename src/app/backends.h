@@ -2,6 +2,7 @@
 // real window, GL and audio device otherwise.
 #pragma once
 
+#include "platform/local_analytics/local_analytics.h"
 #include "platform/world.h"
 
 #include <filesystem>
@@ -10,6 +11,7 @@ namespace app {
 
 struct BackendOptions {
   bool headless = true;
+  engine::LocalAnalyticsSettings analytics{};  ///< how the local analytics services behave
 };
 
 /// Installs the facilities into `world` in frame order. Returns false (with

@@ -3,6 +3,7 @@
 #include "app/backends.h"
 #include "app/options.h"
 #include "content/scenes.h"
+#include "platform/local_analytics/analytics_report.h"
 #include "platform/log.h"
 #include "platform/script.h"
 #include "platform/sqlite/sqlite_store.h"
@@ -26,6 +27,11 @@ int main(int argc, char** argv) {
   }
 
   const std::filesystem::path data = app::data_folder(options);
+  if (options.analytics_report) {
+    const engine::AnalyticsReport report = engine::analytics_report(data / engine::kAnalyticsRecordFile);
+    std::fputs(report.text.c_str(), stdout);
+    return report.ok ? 0 : 1;
+  }
   std::error_code ec;
   std::filesystem::create_directories(data, ec);
 
@@ -40,7 +46,10 @@ int main(int argc, char** argv) {
   if (options.frame_time) config.frame_time = *options.frame_time;
   engine::World world(config, &log);
   world.set_store(std::make_unique<engine::Store>(engine::open_sqlite_store(data / "store.db", log), log));
-  if (!app::install_backends(world, app::BackendOptions{.headless = true})) return 1;
+  app::BackendOptions backends{.headless = true};
+  backends.analytics.firebase = {.dependency_check = options.analytics_check,
+                                 .dependency_check_seconds = options.analytics_check_seconds};
+  if (!app::install_backends(world, backends)) return 1;
 
   world.scene().set_scene_list(content::scene_list());
 

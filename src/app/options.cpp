@@ -32,7 +32,14 @@ std::string usage_text() {
          "  --seed N             seed of the random generator (default 0)\n"
          "  --frames N           run N frames, then quit\n"
          "  --frame-time S       seconds per frame of the headless clock (default 1/60)\n"
-         "  --script FILE        drive the game with a test script; exit 1 on a failed expectation\n";
+         "  --script FILE        drive the game with a test script; exit 1 on a failed expectation\n"
+         "  --analytics-report   print the recorded analytics events and exit\n"
+         "  --analytics-check STATUS\n"
+         "                       what Firebase's dependency check reports: available (default),\n"
+         "                       unavailable-disabled, -invalid, -missing, -permission, -updating,\n"
+         "                       -update-required or -other\n"
+         "  --analytics-check-delay S\n"
+         "                       seconds the dependency check takes (default 0)\n";
 }
 
 ParseResult parse_options(const std::vector<std::string_view>& args) {
@@ -69,6 +76,17 @@ ParseResult parse_options(const std::vector<std::string_view>& args) {
     } else if (arg == "--script") {
       if (!value(v) || v.empty()) return fail("--script needs a file");
       o.script = std::filesystem::path(std::string(v));
+    } else if (arg == "--analytics-report") {
+      o.analytics_report = true;
+    } else if (arg == "--analytics-check") {
+      const auto status = value(v) ? engine::parse_dependency_status(v) : std::nullopt;
+      if (!status) return fail("--analytics-check needs a status such as available or unavailable-other");
+      o.analytics_check = *status;
+    } else if (arg == "--analytics-check-delay") {
+      float s = 0;
+      if (!value(v) || !parse_float(v, s) || s < 0.0f || s > 60.0f)
+        return fail("--analytics-check-delay needs seconds from 0 to 60");
+      o.analytics_check_seconds = s;
     } else {
       return fail(fmt::format("unknown option \"{}\" (see --help)", arg));
     }

@@ -1,6 +1,8 @@
 // The command line of moto-ridge.
 #pragma once
 
+#include "platform/firebase_analytics.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -18,6 +20,9 @@ struct Options {
   std::uint64_t frames = 0;                ///< 0: run until quit
   std::optional<float> frame_time;         ///< headless seconds per frame
   std::filesystem::path script;
+  bool analytics_report = false;           ///< print the analytics record and exit
+  engine::DependencyStatus analytics_check = engine::DependencyStatus::available;  ///< Firebase's check result
+  float analytics_check_seconds = 0.0f;    ///< wall-clock seconds the check takes
 };
 
 /// Result of parsing: the options, or one line saying what is wrong.

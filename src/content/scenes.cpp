@@ -1,6 +1,7 @@
 #include "content/scenes.h"
 
 #include "ads/ads_controller.h"
+#include "content/analytics_objects.h"
 #include "content/game_scene.h"
 #include "content/ui_art.h"
 #include "content/ui_builder.h"
@@ -15,6 +16,7 @@ namespace {
 void build_boot(engine::Scene& scene) {
   engine::Object& ads = scene.create("AdsController");
   ads.add_component<AdsController>();
+  add_analytics_objects(scene);
   scene.create("SceneLoad").add_component<SceneLoad>();
 }
 

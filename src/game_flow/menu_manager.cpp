@@ -2,7 +2,9 @@
 #include "game_flow/menu_manager.h"
 
 #include "ads/ads_controller.h"
+#include "analytics/firebase_analytics_handler.h"
 #include "game_flow/progress.h"
+#include "platform/device.h"
 #include "platform/store.h"
 
 #include <fmt/format.h>
@@ -19,6 +21,11 @@ void MenuManager::start() {
   if (AdsController* ads = AdsController::Instance.get()) {
     ads->ShowBannerAd_Admob(0);
     ads->ShowBannerAd_Admob(1);
+  }
+  if (device().network() != engine::NetworkReachability::not_reachable) {
+    if (FirebaseAnalyticsHandler* analytics = FirebaseAnalyticsHandler::Instance.get()) {
+      analytics->LogFirebaseEvent("MainMenu");
+    }
   }
 }
 
