@@ -11,12 +11,12 @@ void CheckPointController::on_trigger_enter(engine::Collider& other) {
   MenuManager* manager = MenuManager::Instance.get();
   if (!manager || manager->_Crashed || !other.object().compare_tag("Player")) return;
 
-  if (auto* sound = object().get_component<engine::AudioSource>()) sound->set_enabled(true);
+  if (auto* chime = object().get_component<engine::AudioSource>()) chime->set_enabled(true);
   if (engine::Object* unlit = object().child(1)) unlit->set_active(false);
   if (engine::Object* lit = object().child(0)) lit->set_active(true);
 
-  // No latch: every pass stores again, so the latest pass (and the latest
-  // checkpoint) is the one a restart resumes from.
+  // Every pass stores again: the latest pass of the latest checkpoint is
+  // the one a restart resumes from.
   const std::string level = std::to_string(manager->_LevelNumber);
   store().set_string("CheckPoint" + level, object().name());
   store().set_float("CheckPointTime" + level, manager->_LevelTimer);
