@@ -2,11 +2,13 @@
 // and runs the frame loop.
 #include "app/backends.h"
 #include "app/options.h"
+#include "content/alert_panel.h"
 #include "content/scenes.h"
 #include "platform/local_analytics/analytics_report.h"
 #include "platform/log.h"
 #include "platform/script.h"
 #include "platform/sqlite/sqlite_store.h"
+#include "platform/ui.h"
 #include "platform/world.h"
 
 #include <cstdio>
@@ -51,11 +53,12 @@ int main(int argc, char** argv) {
                                  .dependency_check_seconds = options.analytics_check_seconds};
   if (!app::install_backends(world, backends)) return 1;
 
-  world.scene().set_scene_list(content::scene_list());
+  world.scene().set_scene_list(options.alert_demo ? std::vector{content::alert_demo_scene()} : content::scene_list());
 
   std::unique_ptr<engine::ScriptRunner> script;
   if (!options.script.empty()) {
     script = std::make_unique<engine::ScriptRunner>(world);
+    engine::add_ui_script_commands(*script);
     if (!script->load_file(options.script)) {
       std::fprintf(stderr, "moto-ridge: %s\n", script->error().c_str());
       return 2;

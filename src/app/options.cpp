@@ -39,7 +39,8 @@ std::string usage_text() {
          "                       unavailable-disabled, -invalid, -missing, -permission, -updating,\n"
          "                       -update-required or -other\n"
          "  --analytics-check-delay S\n"
-         "                       seconds the dependency check takes (default 0)\n";
+         "                       seconds the dependency check takes (default 0)\n"
+         "  --alert-demo         show the alert panel's four forms, one after another\n";
 }
 
 ParseResult parse_options(const std::vector<std::string_view>& args) {
@@ -87,6 +88,8 @@ ParseResult parse_options(const std::vector<std::string_view>& args) {
       if (!value(v) || !parse_float(v, s) || s < 0.0f || s > 60.0f)
         return fail("--analytics-check-delay needs seconds from 0 to 60");
       o.analytics_check_seconds = s;
+    } else if (arg == "--alert-demo") {
+      o.alert_demo = true;
     } else {
       return fail(fmt::format("unknown option \"{}\" (see --help)", arg));
     }

@@ -23,6 +23,7 @@ struct Options {
   bool analytics_report = false;           ///< print the analytics record and exit
   engine::DependencyStatus analytics_check = engine::DependencyStatus::available;  ///< Firebase's check result
   float analytics_check_seconds = 0.0f;    ///< wall-clock seconds the check takes
+  bool alert_demo = false;                 ///< start in the alert panel's demo scene
 };
 
 /// Result of parsing: the options, or one line saying what is wrong.

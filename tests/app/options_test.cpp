@@ -17,6 +17,8 @@ TEST(Options, GoodOptionsParse) {
   EXPECT_EQ(r.options.seed, 7u);
   EXPECT_EQ(r.options.data_dir, "/tmp/x");
   EXPECT_FLOAT_EQ(*r.options.frame_time, 0.02f);
+  EXPECT_FALSE(r.options.alert_demo);
+  EXPECT_TRUE(app::parse_options({"--alert-demo"}).options.alert_demo);
 }
 
 TEST(Options, BadOptionsSayWhatIsWrong) {
