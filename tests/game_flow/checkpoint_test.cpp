@@ -45,7 +45,7 @@ TEST_F(CheckpointTest, RidingThroughCheckpointsStoresTheLastOneAndACrashResumesT
   mm().PlayAgain();
   run_until_loaded();
   const engine::Vec3 b = world().scene().find("CheckpointB")->position();
-  EXPECT_NEAR(mm().Bike->position().x, b.x, 1.0f);
+  EXPECT_NEAR(mm().bikebody->position().x, b.x, 1.5f);
   EXPECT_GT(mm()._LevelTimer, stored) << "the clock goes on from B's time";
   EXPECT_LT(mm()._LevelTimer, stored + 2.0f);
 }

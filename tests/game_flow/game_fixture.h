@@ -5,6 +5,8 @@
 #include "ads/ads_controller.h"
 #include "content/game_scene.h"
 #include "content/resources.h"
+#include "content/scenes.h"
+#include "support/temp_dir.h"
 #include "game_flow/menu_manager.h"
 #include "platform/audio.h"
 #include "platform/physics.h"
@@ -36,6 +38,7 @@ inline engine::ObjectTemplate flat_level(int number, float length = 120.0f) {
     start.add_component<StartController>();
     for (auto [name, x] : {std::pair{"CheckpointA", 30.0f}, std::pair{"CheckpointB", 60.0f}}) {
       engine::Object& cp = scene.create(name, &root);
+      cp.set_tag("Checkpoint");  // an untagged volume would count as scenery the rider hits
       cp.set_position({x, 1.5f, 0});
       auto& trigger = cp.add_component<engine::BoxCollider>();
       trigger.is_trigger = true;
