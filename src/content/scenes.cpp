@@ -14,9 +14,7 @@ namespace {
 
 // Scene 0: the objects that live for the whole run, then on to the splash.
 void build_boot(engine::Scene& scene) {
-  engine::Object& ads = scene.create("AdsController");
-  ads.add_component<AdsController>();
-  add_analytics_objects(scene);
+  add_lasting_objects(scene);
   scene.create("SceneLoad").add_component<SceneLoad>();
 }
 
@@ -39,6 +37,11 @@ void build_splash(engine::Scene& scene) {
 }
 
 }  // namespace
+
+void add_lasting_objects(engine::Scene& scene) {
+  scene.create("AdsController").add_component<AdsController>();
+  add_analytics_objects(scene);
+}
 
 std::vector<engine::SceneDefinition> scene_list() {
   return {
