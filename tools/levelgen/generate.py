@@ -1,0 +1,48 @@
+#!/usr/bin/env python3
+"""Writes the generated level files (Level2-15, Level17-30, Level32-40).
+
+    tools/levelgen/generate.py                 # into resources/levels/
+    tools/levelgen/generate.py --out DIR 7 12  # only levels 7 and 12, into DIR
+
+Levels 1, 16 and 31 are written by hand and are left alone. Each level is a
+function in mode1.py, mode2.py or mode3.py; check the result with
+build/release/tools/level-check and ride it with build/release/tools/level-ride.
+"""
+
+import argparse
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import mode1  # noqa: E402
+import mode2  # noqa: E402
+import mode3  # noqa: E402
+
+DESIGNS = {}
+for module in (mode1, mode2, mode3):
+    DESIGNS.update(module.LEVELS)
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    default_out = os.path.normpath(os.path.join(here, "..", "..", "resources", "levels"))
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--out", default=default_out, help="folder to write LevelN.json into")
+    parser.add_argument("levels", nargs="*", type=int, help="level numbers (default: all generated levels)")
+    args = parser.parse_args()
+    numbers = args.levels or sorted(DESIGNS)
+    os.makedirs(args.out, exist_ok=True)
+    for n in numbers:
+        if n not in DESIGNS:
+            sys.exit(f"generate.py: level {n} is not generated here")
+        level = DESIGNS[n]()
+        assert level.number == n, f"level {n} builds level {level.number}"
+        path = os.path.join(args.out, f"Level{n}.json")
+        with open(path, "w") as f:
+            f.write(level.json())
+        print(f"{path}: {level.name}")
+
+
+if __name__ == "__main__":
+    main()
