@@ -6,6 +6,7 @@
 #include "platform/particles.h"
 #include "platform/render.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/ui.h"
 
 namespace app {
 
@@ -29,6 +30,8 @@ bool install_backends(engine::World& world, const BackendOptions& options) {
     world.install(std::make_unique<engine::AudioSystem>(world));
     world.install(std::make_unique<engine::Renderer>(world));
   }
+  engine::install_local_analytics(world, options.analytics);
+  world.install(std::make_unique<engine::Ui>(world));
   return true;
 }
 

@@ -2,6 +2,7 @@
 // real window, GL and audio device otherwise.
 #pragma once
 
+#include "platform/local_analytics/local_analytics.h"
 #include "platform/world.h"
 
 #include <filesystem>
@@ -13,6 +14,7 @@ struct BackendOptions {
   bool fullscreen = false;  ///< windowed runs: desktop-sized fullscreen
   bool gles = false;        ///< windowed runs: OpenGL ES 3.0 instead of OpenGL 3.3 core
   bool vsync = true;        ///< windowed runs: present waits for the display
+  engine::LocalAnalyticsSettings analytics{};  ///< how the local analytics services behave
 };
 
 /// Installs the facilities into `world` in frame order. Returns false (with

@@ -2,11 +2,14 @@
 // and runs the frame loop.
 #include "app/backends.h"
 #include "app/options.h"
+#include "content/alert_panel.h"
 #include "content/scenes.h"
+#include "platform/local_analytics/analytics_report.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/script.h"
 #include "platform/sqlite/sqlite_store.h"
+#include "platform/ui.h"
 #include "platform/world.h"
 
 #include <cstdio>
@@ -27,6 +30,11 @@ int main(int argc, char** argv) {
   }
 
   const std::filesystem::path data = app::data_folder(options);
+  if (options.analytics_report) {
+    const engine::AnalyticsReport report = engine::analytics_report(data / engine::kAnalyticsRecordFile);
+    std::fputs(report.text.c_str(), stdout);
+    return report.ok ? 0 : 1;
+  }
   std::error_code ec;
   std::filesystem::create_directories(data, ec);
 
@@ -40,17 +48,20 @@ int main(int argc, char** argv) {
   if (options.frame_time) config.frame_time = *options.frame_time;
   engine::World world(config, &log);
   world.set_store(std::make_unique<engine::Store>(engine::open_sqlite_store(data / "store.db", log), log));
-  if (!app::install_backends(world, app::BackendOptions{.headless = options.headless,
-                                                        .fullscreen = options.fullscreen,
-                                                        .gles = options.gles,
-                                                        .vsync = options.vsync}))
-    return 1;
+  app::BackendOptions backends{.headless = options.headless,
+                               .fullscreen = options.fullscreen,
+                               .gles = options.gles,
+                               .vsync = options.vsync};
+  backends.analytics.firebase = {.dependency_check = options.analytics_check,
+                                 .dependency_check_seconds = options.analytics_check_seconds};
+  if (!app::install_backends(world, backends)) return 1;
 
-  world.scene().set_scene_list(content::scene_list());
+  world.scene().set_scene_list(options.alert_demo ? std::vector{content::alert_demo_scene()} : content::scene_list());
 
   std::unique_ptr<engine::ScriptRunner> script;
   if (!options.script.empty()) {
     script = std::make_unique<engine::ScriptRunner>(world);
+    engine::add_ui_script_commands(*script);
     if (!script->load_file(options.script)) {
       std::fprintf(stderr, "moto-ridge: %s\n", script->error().c_str());
       return 2;

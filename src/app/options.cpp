@@ -36,7 +36,15 @@ std::string usage_text() {
          "  --fullscreen         fill the screen instead of a 1280x720 window\n"
          "  --gles               draw with OpenGL ES 3.0 instead of OpenGL 3.3 core\n"
          "  --no-vsync           do not wait for the display between frames (for measuring)\n"
-         "  --screenshot FILE    write a PNG of the last frame drawn\n";
+         "  --screenshot FILE    write a PNG of the last frame drawn\n"
+         "  --analytics-report   print the recorded analytics events and exit\n"
+         "  --analytics-check STATUS\n"
+         "                       what Firebase's dependency check reports: available (default),\n"
+         "                       unavailable-disabled, -invalid, -missing, -permission, -updating,\n"
+         "                       -update-required or -other\n"
+         "  --analytics-check-delay S\n"
+         "                       seconds the dependency check takes (default 0)\n"
+         "  --alert-demo         show the alert panel's four forms, one after another\n";
 }
 
 ParseResult parse_options(const std::vector<std::string_view>& args) {
@@ -82,6 +90,19 @@ ParseResult parse_options(const std::vector<std::string_view>& args) {
     } else if (arg == "--screenshot") {
       if (!value(v) || v.empty()) return fail("--screenshot needs a file");
       o.screenshot = std::filesystem::path(std::string(v));
+    } else if (arg == "--analytics-report") {
+      o.analytics_report = true;
+    } else if (arg == "--analytics-check") {
+      const auto status = value(v) ? engine::parse_dependency_status(v) : std::nullopt;
+      if (!status) return fail("--analytics-check needs a status such as available or unavailable-other");
+      o.analytics_check = *status;
+    } else if (arg == "--analytics-check-delay") {
+      float s = 0;
+      if (!value(v) || !parse_float(v, s) || s < 0.0f || s > 60.0f)
+        return fail("--analytics-check-delay needs seconds from 0 to 60");
+      o.analytics_check_seconds = s;
+    } else if (arg == "--alert-demo") {
+      o.alert_demo = true;
     } else {
       return fail(fmt::format("unknown option \"{}\" (see --help)", arg));
     }

@@ -1,6 +1,8 @@
 // The command line of moto-ridge.
 #pragma once
 
+#include "platform/firebase_analytics.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -22,6 +24,10 @@ struct Options {
   bool gles = false;                       ///< OpenGL ES 3.0 context instead of OpenGL 3.3 core
   bool vsync = true;                       ///< --no-vsync: frames as fast as they draw
   std::filesystem::path screenshot;        ///< PNG of the last frame drawn; empty: none
+  bool analytics_report = false;           ///< print the analytics record and exit
+  engine::DependencyStatus analytics_check = engine::DependencyStatus::available;  ///< Firebase's check result
+  float analytics_check_seconds = 0.0f;    ///< wall-clock seconds the check takes
+  bool alert_demo = false;                 ///< start in the alert panel's demo scene
 };
 
 /// Result of parsing: the options, or one line saying what is wrong.

@@ -25,6 +25,8 @@ TEST(Options, GoodOptionsParse) {
   EXPECT_TRUE(window.options.gles);
   EXPECT_FALSE(window.options.vsync);
   EXPECT_EQ(window.options.screenshot, "shot.png");
+  EXPECT_FALSE(r.options.alert_demo);
+  EXPECT_TRUE(app::parse_options({"--alert-demo"}).options.alert_demo);
 }
 
 TEST(Options, BadOptionsSayWhatIsWrong) {
@@ -45,6 +47,23 @@ TEST(Options, BadOptionsSayWhatIsWrong) {
       {{"--screenshot"}, "--screenshot needs a file"},
   };
   for (const Case& c : cases) EXPECT_EQ(app::parse_options(c.args).error, c.error);
+}
+
+TEST(Options, AnalyticsOptionsParse) {
+  const auto r = app::parse_options({"--analytics-check", "unavailable-update-required", "--analytics-check-delay",
+                                     "2.5", "--analytics-report"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.options.analytics_check, engine::DependencyStatus::unavailable_update_required);
+  EXPECT_FLOAT_EQ(r.options.analytics_check_seconds, 2.5f);
+  EXPECT_TRUE(r.options.analytics_report);
+  EXPECT_EQ(app::parse_options({}).options.analytics_check, engine::DependencyStatus::available);
+
+  const char* check_error = "--analytics-check needs a status such as available or unavailable-other";
+  const char* delay_error = "--analytics-check-delay needs seconds from 0 to 60";
+  EXPECT_EQ(app::parse_options({"--analytics-check"}).error, check_error);
+  EXPECT_EQ(app::parse_options({"--analytics-check", "broken"}).error, check_error);
+  EXPECT_EQ(app::parse_options({"--analytics-check-delay", "-1"}).error, delay_error);
+  EXPECT_EQ(app::parse_options({"--analytics-check-delay", "61"}).error, delay_error);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // A headless game world for tests: the null window, renderer and audio, the
 // real physics and UI, and a store in memory (or in a folder, to test that
-// values persist).
+// values persist). The local analytics services record in memory unless the
+// config names a data folder.
 #pragma once
 
 #include "app/backends.h"
@@ -14,10 +15,12 @@ namespace testing_support {
 
 class HeadlessWorld {
  public:
-  explicit HeadlessWorld(engine::WorldConfig config = {}) : world_(std::move(config)) {
+  explicit HeadlessWorld(engine::WorldConfig config = {}, app::BackendOptions backends = {})
+      : world_(std::move(config)) {
     world_.log().set_echo(false);
     world_.set_store(std::make_unique<engine::Store>(std::make_unique<engine::MemoryStoreFile>(), world_.log()));
-    app::install_backends(world_, app::BackendOptions{.headless = true});
+    backends.headless = true;
+    app::install_backends(world_, backends);
   }
 
   engine::World& world() { return world_; }

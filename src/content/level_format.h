@@ -1,0 +1,137 @@
+// Level files, format version 1: what a level holds, and the reader that
+// turns a JSON text into it.
+//
+// A level is a list of objects (shapes the bike rides on, trigger volumes,
+// checkpoints, bombs and scripted pieces), each with its place, size, look
+// and physics, and children placed relative to it. resources/levels/README.md
+// documents the format for level designers.
+//
+// The reader checks everything it reads: unknown fields, wrong types,
+// numbers out of range, unknown kinds, tags and materials, and the rules a
+// level as a whole must meet (one "Start", one "Finish", unique checkpoint
+// names). It never throws and never asserts on bad data: a failure is a
+// message naming the file and the offending field, e.g.
+//   resources/levels/Level7.json: objects[3].size: expected 3 numbers
+#pragma once
+
+#include "platform/math.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace content {
+
+/// The one format version this reader understands.
+inline constexpr int kLevelFormatVersion = 1;
+/// Larger files are refused unread (bytes).
+inline constexpr std::size_t kMaxLevelFileBytes = 4u * 1024u * 1024u;
+/// Objects nest at most this deep (a top-level object is depth 1).
+inline constexpr int kMaxObjectDepth = 8;
+/// Objects in one level at most, children included.
+inline constexpr std::size_t kMaxLevelObjects = 5000;
+/// Points of one ground profile at most, as written in the file.
+inline constexpr std::size_t kMaxGroundPoints = 1024;
+
+enum class LevelKind {
+  box,         ///< a solid block
+  wedge,       ///< a ramp: full height at +x, none at -x
+  ground,      ///< a 2D profile of (x, y) points extruded along z
+  marker,      ///< a point without shape ("Start")
+  trigger,     ///< a trigger volume ("Finish", or an "Untagged" crash zone)
+  checkpoint,  ///< trigger, chime, lit and unlit markers; resumable
+  bomb,        ///< a barrel that blows the bike up
+  animated,    ///< an "AnimationOn" zone; its first child carries an animation
+  falling,     ///< a "RigidOn" zone; its first child falls once reached
+  removable,   ///< a "DestroyObject" piece that vanishes when reached
+};
+
+enum class BodyType { fixed, kinematic, dynamic };  ///< "static", "kinematic", "dynamic"
+
+enum class MotionKind { rotate, swing, slide };
+
+/// A procedural animation (engine::Animation) on an object.
+struct LevelAnimation {
+  MotionKind motion = MotionKind::rotate;
+  engine::Vec3 axis{0.0f, 0.0f, 1.0f};  ///< rotate and swing: local axis, unit length
+  float speed_degrees = 90.0f;          ///< rotate: degrees per second (sign: direction)
+  float angle_degrees = 30.0f;          ///< swing: degrees to each side of rest
+  float period = 2.0f;                  ///< swing and slide: seconds for there and back
+  engine::Vec3 offset{0.0f, 2.0f, 0.0f};///< slide: metres to the far end, parent space
+  bool autostart = false;               ///< runs from the start instead of when reached
+};
+
+struct LevelPhysics {
+  BodyType body = BodyType::fixed;
+  float mass = 20.0f;       ///< kilograms, for kinematic and dynamic bodies
+  float friction = 0.6f;
+  float bounciness = 0.0f;  ///< 0 to 1
+};
+
+struct LevelObject {
+  std::string name;
+  std::string tag;                    ///< the engine tag the object carries
+  LevelKind kind = LevelKind::box;
+  engine::Vec3 position{0.0f};        ///< metres, relative to the parent
+  engine::Vec3 rotation_degrees{0.0f};///< Euler angles, relative to the parent
+  engine::Vec3 size{1.0f};            ///< metres, full extents of the shape or volume
+  std::string material;               ///< a palette name (level_material_names())
+  LevelPhysics physics;
+  std::vector<engine::Vec2> points;   ///< ground: the top surface, x rising
+  float depth = 4.0f;                 ///< ground: metres along z
+  float bottom = 0.0f;                ///< ground: y of the base, below every point
+  float round = 1.0f;                 ///< ground: radius in metres that corners are rounded to
+  std::optional<LevelAnimation> animation;
+  std::vector<LevelObject> children;  ///< in file order; placed relative to this object
+  std::string field;                  ///< where it came from: "objects[3].children[0]"
+};
+
+/// Materials that objects without one of their own use.
+struct LevelLook {
+  std::string ground = "ground_grass";  ///< ground profiles
+  std::string ramp = "ramp_wood";       ///< wedges
+  std::string block = "crate";          ///< boxes
+};
+
+struct LevelData {
+  int format = kLevelFormatVersion;
+  std::string name;
+  LevelLook look;
+  std::vector<LevelObject> objects;
+};
+
+/// A level, or why there is none ("PATH: FIELD: what is wrong").
+struct LevelReadResult {
+  std::optional<LevelData> level;
+  std::string error;
+  explicit operator bool() const { return level.has_value(); }
+};
+
+/// Reads and validates a level from JSON text; `source` names it in errors
+/// (usually the file path).
+LevelReadResult parse_level(std::string_view text, std::string_view source);
+
+/// Reads and validates a level file. A missing, unreadable or oversized file
+/// is an error naming the path.
+LevelReadResult read_level_file(const std::filesystem::path& path);
+
+/// The ground profile's outline as it is extruded: the points with their
+/// corners rounded to `round` metres, closed down to `bottom`, counter-
+/// clockwise.
+std::vector<engine::Vec2> ground_outline(const std::vector<engine::Vec2>& points, float bottom, float round);
+
+/// The name a kind has in the file ("box", "checkpoint", ...).
+std::string_view level_kind_name(LevelKind kind);
+
+/// Names of the material palette, in a fixed order.
+std::span<const std::string_view> level_material_names();
+
+/// The tag every checkpoint carries: none of the ride's contact rules react
+/// to it, so riding through a checkpoint is not a crash.
+inline constexpr std::string_view kCheckpointTag = "Checkpoint";
+
+}  // namespace content

@@ -1,0 +1,295 @@
+// The level builder: what a level file becomes in the scene, how missing
+// and broken files are reported, and that every shipped level builds.
+#include "content/level_builder.h"
+
+#include "platform/animation.h"
+#include "platform/audio.h"
+#include "platform/physics.h"
+#include "platform/render.h"
+#include "ride/checkpoint_controller.h"
+#include "ride/play_sound_on_collision.h"
+#include "ride/start_controller.h"
+#include "support/headless_world.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::Object;
+
+const char* kCourse = R"({
+  "format": 1, "name": "Builder",
+  "objects": [
+    {"name": "Start", "kind": "marker", "position": [0, 1, 0]},
+    {"name": "Road", "kind": "ground", "points": [[-5, 0], [20, 0], [30, 3], [40, 3]]},
+    {"name": "Road2", "kind": "ground", "points": [[45, 0], [90, 0]]},
+    {"name": "Ramp", "kind": "wedge", "position": [10, 0.75, 0], "rotation": [0, 0, 5]},
+    {"name": "Crate", "kind": "box", "position": [15, 0.5, 0], "size": [1, 1, 1], "physics": {"body": "dynamic", "mass": 8}},
+    {"name": "CP1", "kind": "checkpoint", "position": [25, 1.5, 0],
+     "children": [{"name": "Sign", "kind": "marker"}]},
+    {"name": "Mine", "kind": "bomb", "position": [50, 0.5, 0]},
+    {"name": "Mill", "kind": "animated", "position": [60, 3, 0], "children": [
+      {"name": "Blade", "kind": "box", "position": [2, 4, 4], "animation": {"motion": "rotate", "speed": 45}},
+      {"name": "Tower", "kind": "box", "tag": "Untagged", "position": [2, 2, 5]}]},
+    {"name": "RockFall", "kind": "falling", "position": [70, 3, 0], "children": [
+      {"name": "Rock", "kind": "box", "position": [0, 5, 0], "physics": {"mass": 50}}]},
+    {"name": "Paper", "kind": "removable", "position": [75, 1.25, 0]},
+    {"name": "Pit", "kind": "trigger", "position": [42.5, -4, 0], "size": [5, 2, 6]},
+    {"name": "Finish", "kind": "trigger", "tag": "Finish", "position": [85, 3, 0]}
+  ]})";
+
+std::vector<std::string> child_names(const Object& o) {
+  std::vector<std::string> names;
+  for (const Object* c : o.children()) names.push_back(c->name());
+  return names;
+}
+
+class LevelBuilder : public testing::Test {
+ protected:
+  Object& build(const char* text, int number = 7) {
+    const auto read = content::parse_level(text, "builder.json");
+    EXPECT_TRUE(read) << read.error;
+    const engine::ObjectTemplate recipe = content::build_level_template(*read.level, number);
+    EXPECT_EQ(recipe.name(), "Level" + std::to_string(number));
+    return world->scene().instantiate(recipe, engine::Vec3(0.0f), engine::identity_rotation());
+  }
+
+  testing_support::HeadlessWorld world;
+};
+
+TEST_F(LevelBuilder, BuildsEveryKindWithItsComponents) {
+  Object& level = build(kCourse);
+  EXPECT_EQ(level.name(), "Level7(Clone)");
+  EXPECT_EQ(level.tag(), "Level");
+  EXPECT_EQ(world->scene().find_with_tag("Level"), &level);
+  EXPECT_EQ(child_names(level), (std::vector<std::string>{"Start", "Road", "Road2", "Ramp", "Crate", "CP1", "Mine",
+                                                          "Mill", "RockFall", "Paper", "Pit", "Finish"}));
+
+  Object& start = *level.find_child("Start");
+  EXPECT_NE(start.get_component<StartController>(), nullptr);
+  EXPECT_EQ(start.position(), engine::Vec3(0.0f, 1.0f, 0.0f));
+  EXPECT_EQ(start.get_component<engine::Collider>(), nullptr);
+
+  // The ground collides with the very mesh that is drawn.
+  Object& road = *level.find_child("Road");
+  EXPECT_EQ(road.tag(), "Ground");
+  auto* road_mesh = road.get_component<engine::MeshRenderer>();
+  auto* road_collider = road.get_component<engine::MeshCollider>();
+  ASSERT_TRUE(road_mesh && road_collider);
+  EXPECT_EQ(road_collider->mesh, road_mesh->mesh);
+  EXPECT_FALSE(road_collider->is_trigger);
+  EXPECT_FLOAT_EQ(road_mesh->mesh->bounds_max.y, 3.0f);
+  EXPECT_FLOAT_EQ(road_mesh->mesh->bounds_max.z, 2.0f);  // the 4 m lane
+  EXPECT_EQ(road.get_component<engine::RigidBody>(), nullptr);
+  // Materials come from one shared palette.
+  EXPECT_EQ(road_mesh->material, level.find_child("Road2")->get_component<engine::MeshRenderer>()->material);
+  EXPECT_EQ(road_mesh->material, content::level_material("ground_grass"));
+
+  Object& ramp = *level.find_child("Ramp");
+  EXPECT_EQ(ramp.tag(), "Ground");
+  ASSERT_NE(ramp.get_component<engine::ConvexHullCollider>(), nullptr);
+  EXPECT_EQ(ramp.get_component<engine::ConvexHullCollider>()->points.size(), 6u);
+  EXPECT_EQ(ramp.get_component<engine::MeshRenderer>()->material, content::level_material("ramp_wood"));
+
+  Object& crate = *level.find_child("Crate");
+  auto* crate_body = crate.get_component<engine::RigidBody>();
+  ASSERT_NE(crate_body, nullptr);
+  EXPECT_FALSE(crate_body->is_kinematic());
+  EXPECT_FLOAT_EQ(crate_body->mass, 8.0f);
+  auto* thud = crate.get_component<PlaySoundOnCollision>();
+  ASSERT_NE(thud, nullptr);
+  EXPECT_EQ(thud->_AudioSource.get(), crate.get_component<engine::AudioSource>());
+  EXPECT_EQ(thud->_AudioToPlay.size(), 1u);
+
+  Object& mine = *level.find_child("Mine");
+  EXPECT_EQ(mine.tag(), "bomb");
+  ASSERT_NE(mine.get_component<engine::CylinderCollider>(), nullptr);
+  EXPECT_FALSE(mine.get_component<engine::CylinderCollider>()->is_trigger);
+
+  Object& pit = *level.find_child("Pit");
+  EXPECT_EQ(pit.tag(), "Untagged");
+  ASSERT_NE(pit.get_component<engine::BoxCollider>(), nullptr);
+  EXPECT_TRUE(pit.get_component<engine::BoxCollider>()->is_trigger);
+  EXPECT_EQ(pit.get_component<engine::MeshRenderer>(), nullptr);  // unseen
+
+  Object& finish = *level.find_child("Finish");
+  EXPECT_EQ(world->scene().find_all_with_tag("Finish"), std::vector<Object*>{&finish});
+  ASSERT_NE(finish.get_component<engine::BoxCollider>(), nullptr);
+  EXPECT_TRUE(finish.get_component<engine::BoxCollider>()->is_trigger);
+  EXPECT_EQ(child_names(finish), (std::vector<std::string>{"PostNear", "PostFar", "Banner"}));
+}
+
+TEST_F(LevelBuilder, CheckpointsCarryWhatTheRideExpects) {
+  Object& level = build(kCourse);
+  Object& cp = *level.find_child("CP1");
+  EXPECT_EQ(cp.tag(), content::kCheckpointTag);
+  EXPECT_NE(cp.get_component<CheckPointController>(), nullptr);
+  auto* trigger = cp.get_component<engine::BoxCollider>();
+  ASSERT_NE(trigger, nullptr);
+  EXPECT_TRUE(trigger->is_trigger);
+  EXPECT_GT(trigger->center.y, 0.0f);  // the volume stands on the checkpoint's place
+  auto* chime = cp.get_component<engine::AudioSource>();
+  ASSERT_NE(chime, nullptr);
+  EXPECT_FALSE(chime->enabled());
+  EXPECT_TRUE(chime->play_on_enable);
+  EXPECT_EQ(chime->clip, content::checkpoint_chime());
+  // Child 0 lights up when reached, child 1 shows until then; the file's
+  // own children come after the built ones.
+  EXPECT_EQ(child_names(cp), (std::vector<std::string>{"Lit", "Unlit", "Pole", "Sign"}));
+  EXPECT_FALSE(cp.child(0)->active_self());
+  EXPECT_TRUE(cp.child(1)->active_self());
+
+  // Enabling the source, as the checkpoint does when reached, rings it.
+  chime->set_enabled(true);
+  EXPECT_EQ(world->audio().times_played("checkpoint_chime"), 1);
+}
+
+TEST_F(LevelBuilder, ScriptedPiecesWaitForTheRider) {
+  Object& level = build(kCourse);
+
+  Object& mill = *level.find_child("Mill");
+  EXPECT_EQ(mill.tag(), "AnimationOn");
+  EXPECT_TRUE(mill.get_component<engine::BoxCollider>()->is_trigger);
+  Object& blade = *mill.child(0);
+  EXPECT_EQ(blade.name(), "Blade");
+  auto* animation = blade.get_component<engine::Animation>();
+  ASSERT_NE(animation, nullptr);
+  EXPECT_FALSE(animation->enabled());
+  EXPECT_EQ(animation->motion, engine::AnimationMotion::rotate);
+  ASSERT_NE(blade.get_component<engine::RigidBody>(), nullptr);
+  EXPECT_TRUE(blade.get_component<engine::RigidBody>()->is_kinematic());
+  EXPECT_EQ(mill.child(1)->get_component<engine::RigidBody>(), nullptr);  // the tower stands
+
+  // Nothing moves until the animation is enabled; then the blade turns.
+  const engine::Quat rest = blade.local_rotation();
+  world.frames(30);
+  EXPECT_EQ(blade.local_rotation(), rest);
+  animation->set_enabled(true);
+  world.frames(60);
+  EXPECT_NEAR(glm::degrees(glm::angle(glm::inverse(rest) * blade.local_rotation())), 45.0f, 1.0f);
+
+  Object& fall = *level.find_child("RockFall");
+  EXPECT_EQ(fall.tag(), "RigidOn");
+  auto* rock = fall.child(0)->get_component<engine::RigidBody>();
+  ASSERT_NE(rock, nullptr);
+  EXPECT_TRUE(rock->is_kinematic());
+  EXPECT_FLOAT_EQ(rock->mass, 50.0f);
+
+  Object& paper = *level.find_child("Paper");
+  EXPECT_EQ(paper.tag(), "DestroyObject");
+  EXPECT_TRUE(paper.get_component<engine::BoxCollider>()->is_trigger);
+  EXPECT_NE(paper.get_component<engine::MeshRenderer>(), nullptr);
+}
+
+TEST_F(LevelBuilder, InstancesArePlacedWhereAsked) {
+  const auto read = content::parse_level(kCourse, "builder.json");
+  ASSERT_TRUE(read);
+  const auto recipe = content::build_level_template(*read.level, 3);
+  Object& a = world->scene().instantiate(recipe, engine::Vec3(0.0f), engine::identity_rotation());
+  Object& b = world->scene().instantiate(recipe, engine::Vec3(100.0f, 0.0f, 0.0f), engine::identity_rotation());
+  EXPECT_EQ(a.find_child("Mill/Blade")->position() + engine::Vec3(100.0f, 0.0f, 0.0f), b.find_child("Mill/Blade")->position());
+  // Two instances share their meshes: they were made once, with the template.
+  EXPECT_EQ(a.find_child("Road")->get_component<engine::MeshRenderer>()->mesh,
+            b.find_child("Road")->get_component<engine::MeshRenderer>()->mesh);
+}
+
+TEST_F(LevelBuilder, MissingAndBrokenFilesAreOneLineAndAnEmptyTemplate) {
+  testing_support::TempDir dir;
+  engine::Log& log = world->log();
+
+  const auto missing = content::load_level_template(world.world(), 12, dir / "Level12.json");
+  EXPECT_FALSE(missing);
+  ASSERT_EQ(log.count(engine::LogLevel::error), 1u);
+  EXPECT_EQ(log.lines().back().text, "level 12: no level file at " + (dir / "Level12.json").string());
+
+  {
+    std::ofstream out(dir / "Level13.json");
+    out << R"({"format": 1, "objects": [{"name": "Start", "kind": "marker", "size": [1, 1, 1]}]})";
+  }
+  const auto broken = content::load_level_template(world.world(), 13, dir / "Level13.json");
+  EXPECT_FALSE(broken);
+  ASSERT_EQ(log.count(engine::LogLevel::error), 2u);
+  EXPECT_EQ(log.lines().back().text, "level 13 not loaded: " + (dir / "Level13.json").string() +
+                                         ": objects[0].size: unknown field for a marker (it has: name, kind, "
+                                         "position, rotation, children, tag, notes)");
+}
+
+// Points MR_RESOURCES at a folder for one test.
+class ResourceFolder {
+ public:
+  explicit ResourceFolder(const std::filesystem::path& dir) {
+    if (const char* old = std::getenv("MR_RESOURCES")) old_ = old;
+    ::setenv("MR_RESOURCES", dir.c_str(), 1);
+  }
+  ~ResourceFolder() {
+    if (old_.empty()) {
+      ::unsetenv("MR_RESOURCES");
+    } else {
+      ::setenv("MR_RESOURCES", old_.c_str(), 1);
+    }
+  }
+
+ private:
+  std::string old_;
+};
+
+TEST_F(LevelBuilder, ResourcesMakeLevelsByName) {
+  const ResourceFolder shipped(std::filesystem::path(MR_SHIPPED_LEVELS).parent_path());
+  EXPECT_EQ(content::level_file_path(16), std::filesystem::path(MR_SHIPPED_LEVELS) / "Level16.json");
+  engine::Resources resources;
+  resources.add_loader(content::level_loader(world.world()));
+  const auto level = resources.load("Level16");
+  ASSERT_TRUE(level);
+  EXPECT_EQ(level.name(), "Level16");
+  // Names that are not a level number are left to other loaders, quietly.
+  for (const char* other : {"Level", "Level016", "Level1x", "MotoCS", "level1"}) EXPECT_FALSE(resources.load(other)) << other;
+  EXPECT_EQ(world->log().count(engine::LogLevel::error), 0u);
+  EXPECT_FALSE(resources.load("Level999"));  // no such file: one line
+  EXPECT_EQ(world->log().count(engine::LogLevel::error), 1u);
+}
+
+TEST_F(LevelBuilder, ShippedLevelsLoadAndHaveACompleteCourse) {
+  for (const int number : {1, 16, 31}) {
+    SCOPED_TRACE(number);
+    const auto file = std::filesystem::path(MR_SHIPPED_LEVELS) / ("Level" + std::to_string(number) + ".json");
+    const auto recipe = content::load_level_template(world.world(), number, file);
+    ASSERT_TRUE(recipe) << world->log().lines().back().text;
+    Object& level = world->scene().instantiate(recipe, engine::Vec3(0.0f), engine::identity_rotation());
+    engine::Scene& scene = world->scene();
+    Object* start = level.find_child("Start");
+    ASSERT_NE(start, nullptr);
+    ASSERT_EQ(scene.find_all_with_tag("Finish").size(), 1u);
+    Object* finish = scene.find_with_tag("Finish");
+    EXPECT_GT(finish->position().x - start->position().x, 250.0f);
+    EXPECT_FALSE(level.get_components_in_children<CheckPointController>().empty());
+    const std::size_t scripted = scene.find_all_with_tag("AnimationOn").size() + scene.find_all_with_tag("RigidOn").size() +
+                                 scene.find_all_with_tag("DestroyObject").size();
+    EXPECT_GE(scripted, 1u);
+    // Something to ride on right under the start: the profile that spans
+    // it lies at most 1.5 m below.
+    const auto read = content::read_level_file(file);
+    ASSERT_TRUE(read);
+    bool ground_below_start = false;
+    for (const auto& o : read.level->objects) {
+      if (o.kind != content::LevelKind::ground) continue;
+      const auto& p = o.points;
+      for (std::size_t i = 0; i + 1 < p.size(); ++i) {
+        const float x = start->position().x - o.position.x;
+        if (x < p[i].x || x > p[i + 1].x) continue;
+        const float y = o.position.y + p[i].y + (p[i + 1].y - p[i].y) * (x - p[i].x) / (p[i + 1].x - p[i].x);
+        ground_below_start |= start->position().y > y && start->position().y - y < 1.5f;
+      }
+    }
+    EXPECT_TRUE(ground_below_start);
+    scene.destroy(level);
+    world.frames(1);
+  }
+}
+
+}  // namespace

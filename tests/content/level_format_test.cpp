@@ -1,0 +1,274 @@
+// The level reader: what a valid level reads as, and a table of bad texts
+// with the exact message each one must give.
+#include "content/level_format.h"
+
+#include "support/temp_dir.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using content::LevelKind;
+
+// A level with the two objects every level needs, then `extra` objects
+// (which start at objects[2]).
+std::string level_with(std::string_view extra) {
+  return fmt::format(R"({{"format": 1, "objects": [
+    {{"name": "Start", "kind": "marker"}},
+    {{"kind": "trigger", "tag": "Finish"}}{}{}]}})",
+                     extra.empty() ? "" : ",\n", extra);
+}
+
+struct BadLevel {
+  const char* what;
+  std::string text;
+  std::string message;  // the whole message after "t.json: "
+};
+
+class LevelErrors : public testing::TestWithParam<BadLevel> {};
+
+TEST_P(LevelErrors, NameTheFileAndTheField) {
+  const auto result = content::parse_level(GetParam().text, "t.json");
+  ASSERT_FALSE(result) << GetParam().what;
+  EXPECT_EQ(result.error, "t.json: " + GetParam().message) << GetParam().what;
+}
+
+const std::string kKinds = "box, wedge, ground, marker, trigger, checkpoint, bomb, animated, falling, removable";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LevelErrors,
+    testing::Values(
+        BadLevel{"top level is not an object", "[1, 2]", "top level: expected an object with \"format\" and \"objects\""},
+        BadLevel{"format missing", R"({"objects": []})", "format: missing (this reader reads format 1)"},
+        BadLevel{"future format", R"({"format": 2, "objects": []})",
+                 "format: 2 is not a version this reader reads (it reads 1)"},
+        BadLevel{"typo at the top", R"({"format": 1, "objetcs": []})",
+                 "objetcs: unknown field for a level (it has: format, name, look, objects, notes)"},
+        BadLevel{"objects missing", R"({"format": 1})", "objects: missing"},
+        BadLevel{"objects empty", R"({"format": 1, "objects": []})", "objects: expected a list of objects"},
+        BadLevel{"duplicated top field", R"({"format": 1, "format": 1, "objects": []})", "format: appears twice"},
+        BadLevel{"duplicated empty field", R"({"": 1, "": 2})", "\"\": appears twice"},
+        BadLevel{"empty field", R"({"format": 1, "": 2})",
+                 "\"\": unknown field for a level (it has: format, name, look, objects, notes)"},
+        BadLevel{"duplicated nested field", level_with(R"({"kind": "box", "size": [1, 1, 1], "size": [2, 2, 2]})"),
+                 "objects[2].size: appears twice"},
+        BadLevel{"size of two numbers", level_with(R"({"kind": "box", "size": [1, 2]})"),
+                 "objects[2].size: expected 3 numbers"},
+        BadLevel{"size not positive", level_with(R"({"kind": "box", "size": [1, -1, 1]})"),
+                 "objects[2].size[1]: -1 is out of range (0.01 to 1000)"},
+        BadLevel{"position far away", level_with(R"({"kind": "box", "position": [1e300, 0, 0]})"),
+                 "objects[2].position[0]: 1e+300 is out of range (-10000 to 10000)"},
+        BadLevel{"number beyond any type", level_with(R"({"kind": "box", "position": [1, 1e999, 0]})"),
+                 "objects[2].position[1]: number overflow parsing '1e999'"},
+        BadLevel{"position as text", level_with(R"({"kind": "box", "position": ["1", 0, 0]})"),
+                 "objects[2].position[0]: expected a number"},
+        BadLevel{"kind missing", level_with(R"({"name": "Rock"})"), "objects[2].kind: missing (known: " + kKinds + ")"},
+        BadLevel{"unknown kind", level_with(R"({"kind": "ramp"})"),
+                 "objects[2].kind: unknown kind \"ramp\" (known: " + kKinds + ")"},
+        BadLevel{"typo in an object", level_with(R"({"kind": "marker", "postion": [0, 0, 0]})"),
+                 "objects[2].postion: unknown field for a marker (it has: name, kind, position, rotation, children, "
+                 "tag, notes)"},
+        BadLevel{"field of another kind", level_with(R"({"kind": "trigger", "material": "metal"})"),
+                 "objects[2].material: unknown field for a trigger (it has: name, kind, position, rotation, children, "
+                 "tag, size, notes)"},
+        BadLevel{"unknown material", level_with(R"({"kind": "box", "material": "wood"})"),
+                 "objects[2].material: unknown material \"wood\" (known: ground_grass, ground_dirt, ground_sand, "
+                 "ground_rock, ramp_wood, metal, crate, hazard, stone, bomb, finish, checkpoint_lit, checkpoint_unlit)"},
+        BadLevel{"unknown look material", R"({"format": 1, "look": {"ground": "grass"}, "objects": []})",
+                 "look.ground: unknown material \"grass\" (known: ground_grass, ground_dirt, ground_sand, ground_rock, "
+                 "ramp_wood, metal, crate, hazard, stone, bomb, finish, checkpoint_lit, checkpoint_unlit)"},
+        BadLevel{"a solid finish", level_with(R"({"kind": "box", "tag": "Finish"})"),
+                 "objects[2].tag: \"Finish\" is not a tag a box can carry (Ground, Untagged)"},
+        BadLevel{"a player tag", level_with(R"({"kind": "marker", "tag": "Player"})"),
+                 "objects[2].tag: \"Player\" is not a tag a marker can carry (Untagged, Ground)"},
+        BadLevel{"a name with a slash", level_with(R"({"kind": "marker", "name": "a/b"})"),
+                 "objects[2].name: \"a/b\" holds a slash or a control character"},
+        BadLevel{"no start", R"({"format": 1, "objects": [{"kind": "trigger", "tag": "Finish"}]})",
+                 "objects: no object named \"Start\" (where the bike starts)"},
+        BadLevel{"a second start, nested",
+                 level_with(R"({"kind": "box", "children": [{"kind": "marker", "name": "Start"}]})"),
+                 "objects[2].children[0].name: a second \"Start\" (the first is objects[0])"},
+        BadLevel{"no finish", R"({"format": 1, "objects": [{"kind": "marker", "name": "Start"}]})",
+                 "objects: no trigger tagged \"Finish\" (the finish line)"},
+        BadLevel{"a second finish", level_with(R"({"kind": "trigger", "tag": "Finish"})"),
+                 "objects[2].tag: a second \"Finish\" (the first is objects[1])"},
+        BadLevel{"checkpoint names clash",
+                 level_with(R"({"kind": "checkpoint", "name": "CP"}, {"kind": "box", "children": [
+                   {"kind": "checkpoint", "name": "CP"}]})"),
+                 "objects[3].children[0].name: checkpoint name \"CP\" is used by objects[2] too"},
+        BadLevel{"ground without points", level_with(R"({"kind": "ground"})"),
+                 "objects[2].points: missing (a ground needs its profile)"},
+        BadLevel{"ground going back", level_with(R"({"kind": "ground", "points": [[0, 0], [5, 1], [5, 2]]})"),
+                 "objects[2].points[2]: x must be greater than the point before (5)"},
+        BadLevel{"ground point of three numbers", level_with(R"({"kind": "ground", "points": [[0, 0], [5, 1, 2]]})"),
+                 "objects[2].points[1]: expected 2 numbers"},
+        BadLevel{"ground base above the surface",
+                 level_with(R"({"kind": "ground", "points": [[0, 0], [5, 1]], "bottom": 0.5})"),
+                 "objects[2].bottom: must lie below the lowest point (y = 0)"},
+        BadLevel{"ground that moves",
+                 level_with(R"({"kind": "ground", "points": [[0, 0], [5, 1]], "physics": {"body": "dynamic"}})"),
+                 "objects[2].physics.body: a ground profile is always static"},
+        BadLevel{"unknown body", level_with(R"({"kind": "box", "physics": {"body": "floating"}})"),
+                 "objects[2].physics.body: unknown body \"floating\" (known: static, kinematic, dynamic)"},
+        BadLevel{"friction as text", level_with(R"({"kind": "box", "physics": {"friction": "high"}})"),
+                 "objects[2].physics.friction: expected a number"},
+        BadLevel{"animation without motion", level_with(R"({"kind": "box", "animation": {"speed": 5}})"),
+                 "objects[2].animation.motion: missing (rotate, swing or slide)"},
+        BadLevel{"a field the motion does not use",
+                 level_with(R"({"kind": "box", "animation": {"motion": "swing", "speed": 5}})"),
+                 "objects[2].animation.speed: unknown field for a swing animation (it has: motion, autostart, axis, "
+                 "angle, period, notes)"},
+        BadLevel{"zero axis", level_with(R"({"kind": "box", "animation": {"motion": "rotate", "axis": [0, 0, 0]}})"),
+                 "objects[2].animation.axis: must not be zero"},
+        BadLevel{"zero period", level_with(R"({"kind": "box", "animation": {"motion": "slide", "period": 0}})"),
+                 "objects[2].animation.period: 0 is out of range (0.05 to 3600)"},
+        BadLevel{"animated dynamic body",
+                 level_with(R"({"kind": "box", "physics": {"body": "dynamic"}, "animation": {"motion": "rotate"}})"),
+                 "objects[2].animation: a dynamic body is moved by physics, not by an animation"},
+        BadLevel{"animated zone without a piece", level_with(R"({"kind": "animated"})"),
+                 "objects[2].children: an animated zone needs a box, wedge or bomb as its first child"},
+        BadLevel{"animated zone whose piece stands still", level_with(R"({"kind": "animated", "children": [{"kind": "box"}]})"),
+                 "objects[2].children[0]: the first child of an animated zone needs an \"animation\""},
+        BadLevel{"falling piece that is already loose",
+                 level_with(R"({"kind": "falling", "children": [{"kind": "box", "physics": {"body": "dynamic"}}]})"),
+                 "objects[2].children[0].physics.body: a falling piece is kinematic until the rider reaches its zone"},
+        BadLevel{"autostart as a number",
+                 level_with(R"({"kind": "box", "animation": {"motion": "rotate", "autostart": 1}})"),
+                 "objects[2].animation.autostart: expected true or false"}));
+
+TEST(LevelFormat, SyntaxErrorsGiveLineAndColumn) {
+  const auto result = content::parse_level("{\n  \"format\": 1,\n  \"objects\": [,]\n}", "t.json");
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error.rfind("t.json: line 3, column 15: syntax error", 0), 0u) << result.error;
+}
+
+TEST(LevelFormat, NestingIsBounded) {
+  // Objects nested one deeper than allowed.
+  std::string nested = R"({"kind": "marker"})";
+  for (int i = 0; i < content::kMaxObjectDepth; ++i) nested = R"({"kind": "marker", "children": [)" + nested + "]}";
+  auto result = content::parse_level(level_with(nested), "t.json");
+  ASSERT_FALSE(result);
+  EXPECT_NE(result.error.find(": objects nest deeper than 8 levels"), std::string::npos) << result.error;
+  EXPECT_EQ(result.error.rfind("t.json: objects[2]", 0), 0u) << result.error;
+
+  // Plain JSON nesting, even where anything goes (under "notes").
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  result = content::parse_level(R"({"format": 1, "notes": )" + deep + R"(, "objects": []})", "t.json");
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error.rfind("t.json: notes[0]", 0), 0u) << result.error.substr(0, 80);
+  EXPECT_NE(result.error.find("nested deeper than 64 levels"), std::string::npos);
+}
+
+TEST(LevelFormat, FilesAreBoundedAndMustExist) {
+  testing_support::TempDir dir;
+  auto result = content::read_level_file(dir / "Level99.json");
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error.rfind((dir / "Level99.json").string() + ": cannot be read", 0), 0u) << result.error;
+
+  {
+    std::ofstream big(dir / "big.json");
+    big << level_with("") << std::string(content::kMaxLevelFileBytes, ' ');
+  }
+  result = content::read_level_file(dir / "big.json");
+  ASSERT_FALSE(result);
+  EXPECT_NE(result.error.find("big.json: top level: "), std::string::npos) << result.error;
+  EXPECT_NE(result.error.find("more than the 4194304 a level may have"), std::string::npos) << result.error;
+}
+
+TEST(LevelFormat, ReadsAValidLevelWithItsDefaults) {
+  const std::string text = R"({
+    "format": 1, "name": "Test Run", "notes": ["free", {"form": 1}],
+    "look": {"ground": "ground_sand", "block": "metal"},
+    "objects": [
+      {"name": "Start", "kind": "marker", "position": [0, 1, 0]},
+      {"name": "Road", "kind": "ground", "points": [[-5, 0], [50, 0], [60, -2]], "depth": 8},
+      {"name": "Block", "kind": "box", "position": [10, 0.5, 0], "rotation": [0, 0, 15]},
+      {"name": "Ramp", "kind": "wedge", "material": "metal", "physics": {"body": "dynamic", "mass": 5, "friction": 0.2}},
+      {"name": "CP1", "kind": "checkpoint", "position": [20, 0, 0]},
+      {"name": "Spinner", "kind": "animated", "children": [
+        {"name": "Arm", "kind": "box", "animation": {"motion": "swing", "axis": [0, 0, 2], "angle": 45}, "notes": "x"}]},
+      {"name": "Drop", "kind": "falling", "children": [{"name": "Crate", "kind": "box"}]},
+      {"name": "End", "kind": "trigger", "tag": "Finish", "position": [55, 2, 0]}
+    ]})";
+  const auto result = content::parse_level(text, "t.json");
+  ASSERT_TRUE(result) << result.error;
+  const content::LevelData& level = *result.level;
+  EXPECT_EQ(level.name, "Test Run");
+  ASSERT_EQ(level.objects.size(), 8u);
+
+  const auto& road = level.objects[1];
+  EXPECT_EQ(road.kind, LevelKind::ground);
+  EXPECT_EQ(road.tag, "Ground");
+  EXPECT_EQ(road.material, "ground_sand");  // from the look
+  EXPECT_FLOAT_EQ(road.depth, 8.0f);
+  EXPECT_FLOAT_EQ(road.bottom, -4.0f);  // 2 m under the lowest point
+  EXPECT_FLOAT_EQ(road.physics.friction, 1.0f);
+  ASSERT_EQ(road.points.size(), 3u);
+
+  const auto& block = level.objects[2];
+  EXPECT_EQ(block.tag, "Ground");
+  EXPECT_EQ(block.material, "metal");  // the look's block
+  EXPECT_EQ(block.size, engine::Vec3(2.0f, 1.0f, 4.0f));
+  EXPECT_EQ(block.rotation_degrees, engine::Vec3(0.0f, 0.0f, 15.0f));
+  EXPECT_EQ(block.physics.body, content::BodyType::fixed);
+
+  const auto& ramp = level.objects[3];
+  EXPECT_EQ(ramp.physics.body, content::BodyType::dynamic);
+  EXPECT_FLOAT_EQ(ramp.physics.mass, 5.0f);
+  EXPECT_FLOAT_EQ(ramp.physics.friction, 0.2f);
+
+  EXPECT_EQ(level.objects[4].tag, content::kCheckpointTag);
+  const auto& arm = level.objects[5].children.at(0);
+  EXPECT_EQ(level.objects[5].tag, "AnimationOn");
+  ASSERT_TRUE(arm.animation);
+  EXPECT_EQ(arm.animation->motion, content::MotionKind::swing);
+  EXPECT_EQ(arm.animation->axis, engine::Vec3(0.0f, 0.0f, 1.0f));  // made unit length
+  EXPECT_FLOAT_EQ(arm.animation->angle_degrees, 45.0f);
+  EXPECT_FALSE(arm.animation->autostart);
+  EXPECT_EQ(arm.field, "objects[5].children[0]");
+
+  EXPECT_EQ(level.objects[6].tag, "RigidOn");
+  EXPECT_EQ(level.objects[6].children.at(0).physics.body, content::BodyType::kinematic);
+  EXPECT_EQ(level.objects[7].tag, "Finish");
+}
+
+}  // namespace
+
+namespace {
+
+// The riding surface of a ground profile: corners are rounded so that no
+// joint of the outline turns the wheel by more than a few degrees, the ends
+// stay where the file puts them, and x keeps rising.
+TEST(GroundOutline, RoundsCornersIntoGentleJoints) {
+  const std::vector<engine::Vec2> points = {{0, 0}, {10, 0}, {20, 5}, {30, 5}, {33, 0}, {60, 0}};
+  const auto outline = content::ground_outline(points, -3.0f, 1.0f);
+  ASSERT_GE(outline.size(), 8u);
+  // Counter-clockwise: the base left to right, then the surface right to left.
+  EXPECT_EQ(outline[0], engine::Vec2(0.0f, -3.0f));
+  EXPECT_EQ(outline[1], engine::Vec2(60.0f, -3.0f));
+  EXPECT_EQ(outline[2], engine::Vec2(60.0f, 0.0f));
+  EXPECT_EQ(outline.back(), engine::Vec2(0.0f, 0.0f));
+
+  float sharpest = 0.0f;
+  for (std::size_t i = 3; i < outline.size(); ++i) {
+    EXPECT_LT(outline[i].x, outline[i - 1].x);
+    if (i + 1 < outline.size()) {
+      const engine::Vec2 a = glm::normalize(outline[i] - outline[i - 1]);
+      const engine::Vec2 b = glm::normalize(outline[i + 1] - outline[i]);
+      sharpest = std::max(sharpest, glm::degrees(std::acos(std::clamp(glm::dot(a, b), -1.0f, 1.0f))));
+    }
+  }
+  EXPECT_LT(sharpest, 6.0f);
+
+  // Without rounding the corners stay as written.
+  EXPECT_EQ(content::ground_outline(points, -3.0f, 0.0f).size(), points.size() + 2);
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+// level-check: reads level files the way the game does and says, for each,
+// "ok" or the first thing wrong with it (file, field and what is wrong).
+//
+//   level-check resources/levels/*.json
+//
+// Exit code 0 when every file is a valid level, 1 otherwise, 2 without files.
+#include "content/level_format.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+std::size_t count_objects(const std::vector<content::LevelObject>& objects) {
+  std::size_t n = objects.size();
+  for (const auto& o : objects) n += count_objects(o.children);
+  return n;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fputs("usage: level-check FILE...\n", stderr);
+    return 2;
+  }
+  int bad = 0;
+  for (int i = 1; i < argc; ++i) {
+    const auto result = content::read_level_file(argv[i]);
+    if (result) {
+      std::printf("%s: ok, \"%s\", %zu objects\n", argv[i], result.level->name.c_str(),
+                  count_objects(result.level->objects));
+    } else {
+      std::printf("%s\n", result.error.c_str());
+      ++bad;
+    }
+  }
+  return bad == 0 ? 0 : 1;
+}
