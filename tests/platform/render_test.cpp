@@ -112,6 +112,7 @@ TEST_P(Rendering, SunLightsFrontFacesAndShadowsWhatIsBehind) {
   auto white = std::make_shared<Material>("White", Vec4(1.0f));
   Object& wall = scene.create("Wall");
   wall.set_position(Vec3(0.0f, 2.0f, 5.0f));
+  wall.set_local_scale(Vec3(-1.0f, 1.0f, 1.0f));  // mirrored, as scenery often is
   wall.add_component<MeshRenderer>(meshes::box(Vec3(30.0f, 12.0f, 0.2f)), white);
   Object& post = scene.create("Post");
   post.set_position(Vec3(-1.0f, 2.0f, 1.0f));
@@ -119,7 +120,8 @@ TEST_P(Rendering, SunLightsFrontFacesAndShadowsWhatIsBehind) {
 
   const FrameImage frame = frame_after(2);
   // A wall facing the sun is lit fully; seen from behind (culling the wrong
-  // faces) it would show ambient light only.
+  // faces, or forgetting that a mirror turns them over) it would show
+  // ambient light only.
   const glm::ivec2 lit = on_screen(world(), Vec3(-6.0f, 2.0f, 4.9f));
   EXPECT_GT(frame.at(lit.x, lit.y).r, 240);
   // The post's shadow falls on the wall along the sun's direction.

@@ -249,6 +249,7 @@ void build_frame(Renderer& renderer, const std::vector<ParticleEmitter*>* emitte
                        r->material->shading() != Shading::sky_gradient && light_frustum.sees(centre, radius);
     if (!seen && !casts) continue;
     d.normal_matrix = glm::inverseTranspose(glm::mat3(d.model));
+    d.mirrored = glm::determinant(glm::mat3(d.model)) < 0.0f;
     d.depth = glm::dot(centre - eye, forward);
     if (casts) out.casters.push_back(d);
     if (!seen) continue;

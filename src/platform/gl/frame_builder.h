@@ -38,6 +38,7 @@ struct MeshDraw {
   Mat4 model{1.0f};
   glm::mat3 normal_matrix{1.0f};
   float depth = 0.0f;  ///< distance along the view direction, for sorting
+  bool mirrored = false;  ///< a negative scale turns the mesh's winding over
 };
 
 /// Quads that share a texture, drawn with one call.

@@ -615,6 +615,7 @@ void GlRenderer::Gpu::draw_meshes(const std::vector<gl::MeshDraw>& draws, bool s
     });
   }
   const Program* bound = nullptr;
+  bool mirrored = false;
   GLuint bound_material = 0;
   GLuint bound_texture = 0;
   GLuint bound_vao = 0;
@@ -637,12 +638,19 @@ void GlRenderer::Gpu::draw_meshes(const std::vector<gl::MeshDraw>& draws, bool s
       glBindVertexArray(it.mesh->vao);
       bound_vao = it.mesh->vao;
     }
+    if (it.draw->mirrored != mirrored) {
+      // The camera's mirror makes front faces clockwise; a mirrored object
+      // mirrors them back.
+      mirrored = it.draw->mirrored;
+      glFrontFace(mirrored ? GL_CCW : GL_CW);
+    }
     glUniformMatrix4fv(p.model, 1, GL_FALSE, &it.draw->model[0][0]);
     glUniformMatrix3fv(p.normal_matrix, 1, GL_FALSE, &it.draw->normal_matrix[0][0]);
     glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
     ++stats->draw_calls;
     stats->triangles += static_cast<std::size_t>(it.mesh->count / 3);
   }
+  glFrontFace(GL_CW);
 }
 
 void GlRenderer::Gpu::draw_quads(GLuint vao, GLuint vbo, const void* vertices, std::size_t bytes,

@@ -78,6 +78,8 @@ struct SdlWindow::Data {
   SDL_GLContext context = nullptr;
   bool pads_on = false;
   bool vsync = false;
+  Uint64 paced_frame_ticks = 0;  // vsync wanted but refused: our own wait, in counter ticks
+  Uint64 last_present = 0;
   GlContextInfo info;
   sdl::EventMapper events;
 };
@@ -155,7 +157,14 @@ std::unique_ptr<SdlWindow> SdlWindow::open(World& world, const WindowSettings& s
   }
   SDL_GL_MakeCurrent(d.window, d.context);
   d.vsync = SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0) == 0 && settings.vsync;
-  if (settings.vsync && !d.vsync) log.info("the driver does not wait for the display: frames are not capped");
+  if (settings.vsync && !d.vsync) {
+    // Without the driver's wait the game would draw as fast as it can and
+    // burn the machine; it waits out the display's refresh itself.
+    SDL_DisplayMode mode{};
+    const int hz = SDL_GetWindowDisplayMode(d.window, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+    d.paced_frame_ticks = SDL_GetPerformanceFrequency() / static_cast<Uint64>(hz);
+    log.info("the driver does not wait for the display: frames are paced at {} Hz", hz);
+  }
   d.info = query_context(settings.gles);
   log.info("window {}x{}, {} on {}", w->size().x, w->size().y, d.info.version, d.info.renderer);
 
@@ -185,7 +194,18 @@ void SdlWindow::poll_events(Input& input) {
   }
 }
 
-void SdlWindow::present() { SDL_GL_SwapWindow(d_->window); }
+void SdlWindow::present() {
+  SDL_GL_SwapWindow(d_->window);
+  if (!d_->paced_frame_ticks) return;
+  const Uint64 now = SDL_GetPerformanceCounter();
+  const Uint64 due = d_->last_present + d_->paced_frame_ticks;
+  if (d_->last_present && now < due) {
+    const Uint64 ms = (due - now) * 1000 / SDL_GetPerformanceFrequency();
+    if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
+  }
+  // A frame that ran late starts the count afresh rather than hurrying the next.
+  d_->last_present = (d_->last_present && now < due + d_->paced_frame_ticks) ? due : SDL_GetPerformanceCounter();
+}
 
 glm::ivec2 SdlWindow::size() const {
   glm::ivec2 s{0, 0};
