@@ -55,25 +55,20 @@ void add_quad_batch(std::vector<QuadBatch>& batches, const TextureRef* texture, 
 
 void build_particles(const std::vector<ParticleEmitter*>& emitters, Vec3 eye, Vec3 forward, Vec3 right, Vec3 up,
                      const Frustum& frustum, FrameLists& out) {
-  struct Item {
-    float depth;
-    const ParticleEmitter* emitter;
-    const ParticleEmitter::Particle* particle;
-  };
-  static thread_local std::vector<Item> items;
+  std::vector<ParticleRef>& items = out.particle_order;
   items.clear();
   for (const ParticleEmitter* e : emitters) {
     const float largest = std::max(e->start_size, e->end_size);
     for (const auto& p : e->particles()) {
       if (!frustum.sees(p.position, largest)) continue;
-      items.push_back(Item{glm::dot(p.position - eye, forward), e, &p});
+      items.push_back(ParticleRef{glm::dot(p.position - eye, forward), e, &p});
     }
   }
   // Soft particles blend: the farthest first.
-  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
+  std::sort(items.begin(), items.end(), [](const ParticleRef& a, const ParticleRef& b) { return a.depth > b.depth; });
   out.particle_vertices.reserve(items.size() * 4);
   std::uint32_t quad = 0;
-  for (const Item& it : items) {
+  for (const ParticleRef& it : items) {
     const ParticleEmitter& e = *it.emitter;
     const auto& p = *it.particle;
     const float t = p.lifetime > 0.0f ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;

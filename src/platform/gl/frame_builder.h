@@ -69,6 +69,13 @@ struct ShadowSettings {
   int resolution = 2048;    ///< texels on a side
 };
 
+/// A particle in the order it is drawn.
+struct ParticleRef {
+  float depth;  ///< along the view direction
+  const ParticleEmitter* emitter;
+  const ParticleEmitter::Particle* particle;
+};
+
 struct FrameLists {
   bool has_camera = false;
   Vec4 clear_color{0.0f, 0.0f, 0.0f, 1.0f};
@@ -86,6 +93,7 @@ struct FrameLists {
   std::vector<QuadBatch> particle_batches;
   std::vector<OverlayVertex> overlay_vertices;    ///< four per quad, in draw order
   std::vector<QuadBatch> overlay_batches;
+  std::vector<ParticleRef> particle_order;        ///< scratch: particles sorted back to front
 
   /// Empties the lists, keeping their memory.
   void clear();

@@ -71,6 +71,15 @@ struct GpuMaterial {
   std::uint64_t version = 0;
 };
 
+// One mesh draw with the GPU state it needs.
+struct DrawItem {
+  ProgramKind program;
+  GLuint material;
+  GLuint texture;
+  const GpuMesh* mesh;
+  const gl::MeshDraw* draw;
+};
+
 // One line for a log, from a driver's multi-line message.
 std::string one_line(std::string text) {
   std::replace(text.begin(), text.end(), '\n', ' ');
@@ -131,9 +140,10 @@ struct GlRenderer::Gpu {
   int shadow_resolution = 0;
   GLuint shadow_fbo = 0, shadow_map = 0;
 
-  std::unordered_map<std::uint64_t, GpuMesh> meshes;
-  std::unordered_map<std::uint64_t, GpuTexture> textures;
-  std::unordered_map<const Material*, GpuMaterial> materials;
+  std::unordered_map<std::uint64_t, GpuMesh> mesh_cache;
+  std::unordered_map<std::uint64_t, GpuTexture> texture_cache;
+  std::unordered_map<const Material*, GpuMaterial> material_cache;
+  std::vector<DrawItem> draw_items;  // scratch for sorting a pass
   TextureRef white = textures::solid("white", Vec4(1.0f), 1);
   TextureRef dot = soft_dot_texture();
   int frames_since_sweep = 0;
@@ -171,13 +181,13 @@ struct GlRenderer::Gpu {
 };
 
 GlRenderer::Gpu::~Gpu() {
-  for (auto& [id, m] : meshes) {
+  for (auto& [id, m] : mesh_cache) {
     glDeleteVertexArrays(1, &m.vao);
     glDeleteBuffers(1, &m.vbo);
     glDeleteBuffers(1, &m.ibo);
   }
-  for (auto& [id, t] : textures) glDeleteTextures(1, &t.name);
-  for (auto& [id, m] : materials) glDeleteBuffers(1, &m.ubo);
+  for (auto& [id, t] : texture_cache) glDeleteTextures(1, &t.name);
+  for (auto& [id, m] : material_cache) glDeleteBuffers(1, &m.ubo);
   for (Program& p : programs) glDeleteProgram(p.id);
   free_targets();
   glDeleteFramebuffers(1, &shadow_fbo);
@@ -408,7 +418,7 @@ bool GlRenderer::Gpu::ensure_shadow_map(int resolution) {
 }
 
 const GpuMesh& GlRenderer::Gpu::mesh(const MeshRef& source) {
-  GpuMesh& m = meshes[source->id];
+  GpuMesh& m = mesh_cache[source->id];
   if (m.vao) return m;
   m.source = source;
   glGenVertexArrays(1, &m.vao);
@@ -444,7 +454,7 @@ const GpuMesh& GlRenderer::Gpu::mesh(const MeshRef& source) {
 
 const GpuTexture& GlRenderer::Gpu::texture(const TextureRef* ref) {
   const TextureRef& source = (ref && *ref) ? *ref : white;
-  GpuTexture& t = textures[source->id];
+  GpuTexture& t = texture_cache[source->id];
   if (t.name && t.version == source->version && t.repeat == source->repeat && t.smooth == source->smooth) return t;
   if (!t.name) glGenTextures(1, &t.name);
   t.source = source;
@@ -485,7 +495,7 @@ const GpuTexture& GlRenderer::Gpu::texture(const TextureRef* ref) {
 }
 
 GLuint GlRenderer::Gpu::material(const MaterialRef& source) {
-  GpuMaterial& m = materials[source.get()];
+  GpuMaterial& m = material_cache[source.get()];
   // A material freed and another made at the same address is a new one.
   if (m.ubo && m.source.lock() == source && m.version == source->version()) return m.ubo;
   if (!m.ubo) glGenBuffers(1, &m.ubo);
@@ -501,7 +511,7 @@ GLuint GlRenderer::Gpu::material(const MaterialRef& source) {
 void GlRenderer::Gpu::sweep() {
   // GPU copies of meshes, textures and materials that nothing refers to any
   // more are freed; the game made them and has let them go.
-  for (auto it = meshes.begin(); it != meshes.end();) {
+  for (auto it = mesh_cache.begin(); it != mesh_cache.end();) {
     GpuMesh& m = it->second;
     if (!m.source.expired()) {
       ++it;
@@ -510,23 +520,23 @@ void GlRenderer::Gpu::sweep() {
     glDeleteVertexArrays(1, &m.vao);
     glDeleteBuffers(1, &m.vbo);
     glDeleteBuffers(1, &m.ibo);
-    it = meshes.erase(it);
+    it = mesh_cache.erase(it);
   }
-  for (auto it = textures.begin(); it != textures.end();) {
+  for (auto it = texture_cache.begin(); it != texture_cache.end();) {
     if (!it->second.source.expired()) {
       ++it;
       continue;
     }
     glDeleteTextures(1, &it->second.name);
-    it = textures.erase(it);
+    it = texture_cache.erase(it);
   }
-  for (auto it = materials.begin(); it != materials.end();) {
+  for (auto it = material_cache.begin(); it != material_cache.end();) {
     if (!it->second.source.expired()) {
       ++it;
       continue;
     }
     glDeleteBuffers(1, &it->second.ubo);
-    it = materials.erase(it);
+    it = material_cache.erase(it);
   }
 }
 
@@ -580,14 +590,7 @@ void GlRenderer::Gpu::draw_sky(const gl::FrameLists& lists) {
 }
 
 void GlRenderer::Gpu::draw_meshes(const std::vector<gl::MeshDraw>& draws, bool sort_by_state) {
-  struct Item {
-    ProgramKind program;
-    GLuint material;
-    GLuint texture;
-    const GpuMesh* mesh;
-    const gl::MeshDraw* draw;
-  };
-  static thread_local std::vector<Item> items;
+  std::vector<DrawItem>& items = draw_items;
   items.clear();
   for (const gl::MeshDraw& d : draws) {
     const MeshRenderer& r = *d.renderer;
@@ -602,12 +605,12 @@ void GlRenderer::Gpu::draw_meshes(const std::vector<gl::MeshDraw>& draws, bool s
       case Shading::unlit:
       case Shading::sky_gradient: kind = cutout ? ProgramKind::unlit_cutout : ProgramKind::unlit; break;
     }
-    items.push_back(Item{kind, material(r.material), t.name, &m, &d});
+    items.push_back(DrawItem{kind, material(r.material), t.name, &m, &d});
   }
   // Opaque draws go in state order (fewest switches); blended ones keep
   // their back-to-front order.
   if (sort_by_state) {
-    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
       if (a.program != b.program) return a.program < b.program;
       if (a.material != b.material) return a.material < b.material;
       if (a.texture != b.texture) return a.texture < b.texture;
@@ -620,7 +623,7 @@ void GlRenderer::Gpu::draw_meshes(const std::vector<gl::MeshDraw>& draws, bool s
   GLuint bound_texture = 0;
   GLuint bound_vao = 0;
   glActiveTexture(GL_TEXTURE0 + kTextureUnit);
-  for (const Item& it : items) {
+  for (const DrawItem& it : items) {
     const Program& p = program(it.program);
     if (&p != bound) {
       glUseProgram(p.id);
@@ -874,9 +877,9 @@ void GlRenderer::render() {
   gpu_->submit(lists_, size);
   stats_.prepare_seconds = prepared;
   stats_.submit_seconds = seconds_since(submit_start);
-  stats_.gpu_meshes = gpu_->meshes.size();
-  stats_.gpu_textures = gpu_->textures.size();
-  stats_.gpu_materials = gpu_->materials.size();
+  stats_.gpu_meshes = gpu_->mesh_cache.size();
+  stats_.gpu_textures = gpu_->texture_cache.size();
+  stats_.gpu_materials = gpu_->material_cache.size();
 
   if (!screenshot_path_.empty() && gpu_->frame_drawn) {
     const std::filesystem::path path = std::move(screenshot_path_);
