@@ -38,7 +38,7 @@ bool Input::any_pointer_held() const {
   return std::any_of(pointers_.begin(), pointers_.end(), [](const Pointer& p) { return p.held; });
 }
 
-void Input::begin_frame() {
+void Input::end_frame() {
   for (State& s : keys_) s.went_down = s.went_up = false;
   for (State& s : buttons_) s.went_down = s.went_up = false;
   std::erase_if(pointers_, [](const Pointer& p) { return !p.held; });

@@ -2,8 +2,9 @@
 //
 // The window backend feeds events in; tests and scripts inject them through
 // the same calls. "Went down" and "went up" hold for the frame in which the
-// event arrived; a key pressed and released within one frame went down and
-// went up in that frame and is not held at its end.
+// event arrived — or the next frame, for an event that arrives between
+// frames; a key pressed and released within one frame went down and went up
+// in that frame and is not held at its end.
 //
 // Pointer positions are window pixels, origin top left, y down. Several
 // pointers can be down at once (a thumb on accelerate while another finger
@@ -74,9 +75,9 @@ class Input {
   void set_multi_touch(bool on) { multi_touch_ = on; }
 
   // --- Feeding (backends, tests, scripts) ----------------------------------
-  /// Starts a frame: forgets last frame's went-down and went-up marks and
-  /// the pointers that went up.
-  void begin_frame();
+  /// Ends a frame (the world calls it after the frame's last step): forgets
+  /// its went-down and went-up marks and the pointers that went up.
+  void end_frame();
   void key_event(Key key, bool down);
   void pointer_down(std::int64_t id, Vec2 position);
   void pointer_move(std::int64_t id, Vec2 position);

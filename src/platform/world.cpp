@@ -75,7 +75,6 @@ void World::run_frame() {
   const int steps = time_.begin_frame(next_frame_time());
   log_->set_frame(time_.frame());
   scheduler_->begin_frame(time_.frame(), time_.time(), time_.real_time());
-  input_.begin_frame();
   if (window_) window_->poll_events(input_);
   main_thread_->drain();
   for (auto& hook : frame_hooks_) hook();
@@ -110,6 +109,7 @@ void World::run_frame() {
   // 9. Destructions and a scene load.
   scene_->flush(time_.time());
   for (System* s : hook_systems_) s->frame_end();
+  input_.end_frame();
 }
 
 std::uint64_t World::run(std::uint64_t max_frames) {
