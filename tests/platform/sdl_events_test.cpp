@@ -19,9 +19,9 @@ class EventMapping : public ::testing::Test {
  protected:
   void SetUp() override { mapper_.set_geometry({1280, 720}, {1280, 720}); }
 
-  // Feeds one event and starts a new input frame first when asked.
+  // Feeds one event into this frame's input.
   std::optional<AppEvent> feed(const SDL_Event& e) { return mapper_.handle(e, input_); }
-  void next_frame() { input_.begin_frame(); }
+  void next_frame() { input_.end_frame(); }
 
   static SDL_Event key(SDL_Scancode code, bool down, bool repeat = false) {
     SDL_Event e{};

@@ -88,10 +88,18 @@ TEST_F(WindowEvents, KeysAndPointersReachTheInput) {
   e.button.x = 100;
   e.button.y = 200;
   SDL_PushEvent(&e);
+  // What the game's components see during the frame.
+  bool up_went_down = false;
+  std::vector<engine::Pointer> pointers;
+  (*w_)->add_frame_hook([&] {
+    up_went_down = up_went_down || (*w_)->input().went_down(Key::up);
+    if (pointers.empty()) pointers = (*w_)->input().pointers();
+  });
   w_->frames(1);
-  EXPECT_TRUE((*w_)->input().went_down(Key::up));
-  ASSERT_EQ((*w_)->input().pointers().size(), 1u);
-  EXPECT_EQ((*w_)->input().pointers()[0].position, engine::Vec2(100, 200));
+  EXPECT_TRUE(up_went_down);
+  ASSERT_EQ(pointers.size(), 1u);
+  EXPECT_TRUE(pointers[0].went_down);
+  EXPECT_EQ(pointers[0].position, engine::Vec2(100, 200));
 }
 
 TEST_F(WindowEvents, ClosingTheWindowQuits) {
