@@ -7,7 +7,8 @@
 // Everything the null AudioSystem keeps (listener volume, the history of
 // what played) is kept here too, so a windowed run reports what it played
 // exactly like a headless one. The game's sounds are not placed in space:
-// every voice plays at the listener.
+// every voice plays at the listener. OpenAL has one current context per
+// process, so one OpenAlAudio lives at a time.
 #pragma once
 
 #include "platform/audio.h"
