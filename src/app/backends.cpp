@@ -4,6 +4,7 @@
 #include "platform/gl/gl_renderer.h"
 #include "platform/openal/openal_audio.h"
 #include "platform/particles.h"
+#include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/ui.h"
@@ -20,6 +21,7 @@ bool install_backends(engine::World& world, const BackendOptions& options) {
     if (!opened) return false;
     window = &world.install(std::move(opened));
   }
+  world.install(engine::make_bullet_physics(world));
   world.install(std::make_unique<engine::ParticleSystem>(world));
   if (window) {
     world.install(engine::open_audio(world));

@@ -2,8 +2,10 @@
 // and runs the frame loop.
 #include "app/backends.h"
 #include "app/options.h"
+#include "app/ride_driver.h"
 #include "content/alert_panel.h"
 #include "content/scenes.h"
+#include "content/test_course.h"
 #include "platform/local_analytics/analytics_report.h"
 #include "platform/log.h"
 #include "platform/render.h"
@@ -56,7 +58,18 @@ int main(int argc, char** argv) {
                                  .dependency_check_seconds = options.analytics_check_seconds};
   if (!app::install_backends(world, backends)) return 1;
 
-  world.scene().set_scene_list(options.alert_demo ? std::vector{content::alert_demo_scene()} : content::scene_list());
+  std::vector<engine::SceneDefinition> scenes =
+      options.alert_demo ? std::vector{content::alert_demo_scene()} : content::scene_list();
+  const bool test_course = options.level == "test";
+  if (test_course) scenes.push_back(content::test_course());
+  world.scene().set_scene_list(std::move(scenes));
+  if (!options.level.empty() && !test_course) log.error("--level {}: only the test course can be ridden directly for now", options.level);
+
+  std::unique_ptr<app::RideDriver> ride;
+  if (!options.level.empty() || !options.hold.empty() || options.seconds || options.report) {
+    ride = std::make_unique<app::RideDriver>(world, app::RideSettings{options.level, options.hold, options.seconds});
+    ride->attach();
+  }
 
   std::unique_ptr<engine::ScriptRunner> script;
   if (!options.script.empty()) {
@@ -79,7 +92,12 @@ int main(int argc, char** argv) {
     });
   }
 
-  world.scene().load_now(0);
+  if (test_course) {
+    world.scene().load_now(content::kTestCourse);
+  } else {
+    world.scene().load_now(0);
+  }
   world.run(options.frames);
+  if (ride && options.report) std::printf("%s\n", ride->report().c_str());
   return script ? script->exit_code() : 0;
 }

@@ -1,7 +1,10 @@
 #include "app/options.h"
 
+#include "app/ride_driver.h"
+
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -44,6 +47,11 @@ std::string usage_text() {
          "                       -update-required or -other\n"
          "  --analytics-check-delay S\n"
          "                       seconds the dependency check takes (default 0)\n"
+         "  --level N|test       skip the menus and ride level N, or the built-in test course\n"
+         "  --hold CONTROLS      hold controls from the start of the ride, comma-separated:\n"
+         "                       accelerate, brake, back, forward\n"
+         "  --seconds S          ride at most S seconds of game time, then quit\n"
+         "  --report             print one JSON object about the ride when the run ends\n"
          "  --alert-demo         show the alert panel's four forms, one after another\n";
 }
 
@@ -101,6 +109,30 @@ ParseResult parse_options(const std::vector<std::string_view>& args) {
       if (!value(v) || !parse_float(v, s) || s < 0.0f || s > 60.0f)
         return fail("--analytics-check-delay needs seconds from 0 to 60");
       o.analytics_check_seconds = s;
+    } else if (arg == "--level") {
+      std::uint32_t number = 0;
+      if (!value(v) || (v != "test" && (!parse_integer(v, number) || number == 0)))
+        return fail("--level needs a level number or test");
+      o.level = std::string(v);
+    } else if (arg == "--hold") {
+      const char* error = "--hold needs controls from accelerate, brake, back, forward, comma-separated";
+      if (!value(v) || v.empty()) return fail(error);
+      o.hold.clear();
+      while (!v.empty()) {
+        const std::size_t comma = v.find(',');
+        const std::string name(v.substr(0, comma));
+        const auto& known = ride_control_names();
+        if (std::find(known.begin(), known.end(), name) == known.end()) return fail(error);
+        o.hold.push_back(name);
+        v = comma == std::string_view::npos ? std::string_view{} : v.substr(comma + 1);
+        if (comma != std::string_view::npos && v.empty()) return fail(error);
+      }
+    } else if (arg == "--seconds") {
+      float s = 0;
+      if (!value(v) || !parse_float(v, s) || s <= 0.0f) return fail("--seconds needs seconds above 0");
+      o.seconds = s;
+    } else if (arg == "--report") {
+      o.report = true;
     } else if (arg == "--alert-demo") {
       o.alert_demo = true;
     } else {

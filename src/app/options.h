@@ -28,6 +28,10 @@ struct Options {
   engine::DependencyStatus analytics_check = engine::DependencyStatus::available;  ///< Firebase's check result
   float analytics_check_seconds = 0.0f;    ///< wall-clock seconds the check takes
   bool alert_demo = false;                 ///< start in the alert panel's demo scene
+  std::string level;                       ///< --level: "test" or a level number; empty: the menus
+  std::vector<std::string> hold;           ///< --hold: controls held from the start of the ride
+  std::optional<float> seconds;            ///< --seconds: game seconds of riding, then quit
+  bool report = false;                     ///< --report: one JSON line about the ride at the end
 };
 
 /// Result of parsing: the options, or one line saying what is wrong.

@@ -83,4 +83,24 @@ TEST(GameBinary, WindowedRunWritesAPngOfItsLastFrame) {
   EXPECT_EQ(signature, "\x89PNG\r\n\x1a\n") << r.output;
 }
 
+TEST(GameBinary, HeadlessRideOfTheTestCourseReportsOneJsonLine) {
+  testing_support::TempDir dir;
+  const std::string command = std::string(MR_GAME_BINARY) + " --headless --level test --hold accelerate --seconds 5" +
+                              " --report --data-dir " + dir.path().string() + " 2>/dev/null";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string out;
+  std::array<char, 4096> buf{};
+  while (std::size_t n = std::fread(buf.data(), 1, buf.size(), pipe)) out.append(buf.data(), n);
+  const int status = ::pclose(pipe);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+  // Five seconds of throttle: over the gap and onto the landing deck, 300 frames at 60 a second.
+  EXPECT_NE(out.find("{\"level\":\"test\",\"outcome\":\"running\",\"ride_time\":5.0,"), std::string::npos) << out;
+  EXPECT_NE(out.find("\"frames\":300,\"game_seconds\":5.0,"), std::string::npos) << out;
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+  const std::size_t x = out.find("\"bike_x\":");
+  ASSERT_NE(x, std::string::npos);
+  EXPECT_GT(std::stof(out.substr(x + 9)), 60.0f) << out;
+}
+
 }  // namespace

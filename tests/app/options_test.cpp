@@ -66,4 +66,25 @@ TEST(Options, AnalyticsOptionsParse) {
   EXPECT_EQ(app::parse_options({"--analytics-check-delay", "61"}).error, delay_error);
 }
 
+TEST(Options, RideOptionsParse) {
+  const auto r = app::parse_options({"--level", "test", "--hold", "accelerate,back", "--seconds", "20", "--report"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.options.level, "test");
+  EXPECT_EQ(r.options.hold, (std::vector<std::string>{"accelerate", "back"}));
+  EXPECT_FLOAT_EQ(*r.options.seconds, 20.0f);
+  EXPECT_TRUE(r.options.report);
+  EXPECT_EQ(app::parse_options({"--level", "12"}).options.level, "12");
+
+  const char* level_error = "--level needs a level number or test";
+  const char* hold_error = "--hold needs controls from accelerate, brake, back, forward, comma-separated";
+  for (const auto& args : std::vector<std::vector<std::string_view>>{{"--level"}, {"--level", "0"}, {"--level", "x"}}) {
+    EXPECT_EQ(app::parse_options(args).error, level_error);
+  }
+  for (const auto& args : std::vector<std::vector<std::string_view>>{
+           {"--hold"}, {"--hold", "jump"}, {"--hold", "accelerate,"}, {"--hold", ",brake"}, {"--hold", "Accelerate"}}) {
+    EXPECT_EQ(app::parse_options(args).error, hold_error);
+  }
+  EXPECT_EQ(app::parse_options({"--seconds", "0"}).error, "--seconds needs seconds above 0");
+}
+
 }  // namespace

@@ -1,0 +1,97 @@
+#include "app/ride_driver.h"
+
+#include "ride/motorcycle_controller.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace app {
+namespace {
+
+// Milliseconds are plenty in a report, and keep it readable.
+double rounded(double v) { return std::round(v * 1000.0) / 1000.0; }
+
+bool holds(const std::vector<std::string>& controls, const char* name) {
+  return std::find(controls.begin(), controls.end(), name) != controls.end();
+}
+
+}  // namespace
+
+const std::vector<std::string>& ride_control_names() {
+  static const std::vector<std::string> names{"accelerate", "brake", "back", "forward"};
+  return names;
+}
+
+RideDriver::RideDriver(engine::World& world, RideSettings settings)
+    : world_(world), settings_(std::move(settings)), wall_start_(std::chrono::steady_clock::now()) {
+  accelerate_ = holds(settings_.hold, "accelerate");
+  brake_ = holds(settings_.hold, "brake");
+  back_ = holds(settings_.hold, "back");
+  forward_ = holds(settings_.hold, "forward");
+}
+
+void RideDriver::attach() {
+  world_.add_frame_hook([this] { tick(); });
+}
+
+double RideDriver::ride_time() const { return ride_start_ ? world_.time().time() - *ride_start_ : 0.0; }
+
+void RideDriver::tick() {
+  const engine::Time& time = world_.time();
+  if (Motorcycle_Controller* bike = Motorcycle_Controller::Instance.get()) {
+    // The ride began when this frame did.
+    if (!ride_start_) ride_start_ = time.time() - static_cast<double>(time.delta());
+    // Held like a thumb on a button: set every frame, as the controls do.
+    if (accelerate_) bike->accelerate = true;
+    if (brake_) bike->brake = true;
+    if (back_) bike->left = bike->leftORright = true;
+    if (forward_) bike->right = bike->leftORright = true;
+  }
+  if (const auto now = sample()) {
+    crashed_ = crashed_ || now->crashed;
+    last_ = *now;
+  }
+  // This frame ends at time(); stop after the one that completes the ride.
+  if (settings_.seconds) {
+    const double ridden = ride_start_ ? time.time() - *ride_start_ : time.time();
+    if (ridden >= static_cast<double>(*settings_.seconds) - 1e-6) world_.request_quit();
+  }
+}
+
+std::optional<RideDriver::Sample> RideDriver::sample() const {
+  const Motorcycle_Controller* bike = Motorcycle_Controller::Instance.get();
+  if (!bike) return std::nullopt;
+  Sample s;
+  s.crashed = bike->crashed;
+  if (bike->body) {
+    const engine::Vec3 p = bike->body->position();
+    s.x = p.x;
+    s.speed = glm::length(bike->body->velocity());
+    // Along the ground: the horizontal distance, as the ride's label shows it.
+    if (const engine::Object* finish = world_.scene().find_with_tag("Finish")) {
+      const engine::Vec3 f = finish->position();
+      s.distance_to_finish = std::hypot(f.x - p.x, f.z - p.z);
+    }
+  }
+  return s;
+}
+
+std::string RideDriver::report() const {
+  const Sample s = sample().value_or(last_);
+  nlohmann::ordered_json j;
+  j["level"] = settings_.level;
+  j["outcome"] = crashed_ || s.crashed ? "crashed" : "running";
+  j["ride_time"] = rounded(ride_time());
+  j["distance_to_finish"] = s.distance_to_finish ? nlohmann::ordered_json(rounded(*s.distance_to_finish)) : nullptr;
+  j["frames"] = world_.time().frame();
+  j["game_seconds"] = rounded(world_.time().time());
+  const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wall_start_;
+  j["wall_seconds"] = rounded(wall.count());
+  j["bike_x"] = rounded(s.x);
+  j["bike_speed"] = rounded(s.speed);
+  return j.dump();
+}
+
+}  // namespace app

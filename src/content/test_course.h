@@ -1,0 +1,40 @@
+// The built-in test course ("--level test"): a scene with everything a ride
+// needs and one of each kind of obstacle, laid out along +x:
+//
+//   Start (x 0) - flat run - a 25 degree ramp up to a lip 2.5 m high - a gap
+//   of 8 m over a pit - a landing deck and a slope back down - a long flat -
+//   the "Finish" trigger (x 300) - a "bomb" box (x 330) - an untagged wall
+//   that ends the course (x 360). The ground is one triangle mesh, tagged
+//   "Ground".
+//
+// It also holds the ride camera, a sun and a sky, and the bike, spawned at
+// "Start" with its wheels free at once (there is no count-down here).
+#pragma once
+
+#include "platform/scene.h"
+
+namespace content {
+
+/// Name of the test course in the scene list.
+inline constexpr const char* kTestCourse = "TestCourse";
+
+/// Where the course's features lie along x, metres.
+struct TestCourseLayout {
+  static constexpr float kRampStart = 40.0f;
+  static constexpr float kRampHeight = 2.5f;
+  static constexpr float kLip = 45.36f;      ///< top of the ramp, where the gap begins
+  static constexpr float kGap = 8.0f;        ///< length of the pit
+  static constexpr float kFinish = 300.0f;
+  static constexpr float kBomb = 330.0f;
+  static constexpr float kWall = 360.0f;
+};
+
+/// The scene definition of the test course.
+engine::SceneDefinition test_course();
+
+/// The ride camera: "PlayerCamera" with CameraController (a side view from
+/// -z that shows the bike and the course ahead), and its child "Lens" with
+/// the Camera and a CameraShake. Returns "PlayerCamera".
+engine::Object& player_camera(engine::Scene& scene);
+
+}  // namespace content

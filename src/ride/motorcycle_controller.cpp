@@ -1,0 +1,238 @@
+#include "ride/motorcycle_controller.h"
+
+#include "game_flow/menu_manager.h"
+#include "platform/input.h"
+#include "platform/time.h"
+#include "platform/world.h"
+#include "ride/camera_controller.h"
+
+#include <algorithm>
+
+// The game manager's crash flow lives in the game-flow layer, which is built
+// on top of this one; a ride without a game manager (the test course, unit
+// tests) never calls it (MenuManager::Instance stays empty), so the reference
+// may stay unresolved there: it is weak.
+asm(".weak _ZN11MenuManager7CrashedEv");
+
+namespace {
+
+using engine::ForceMode;
+using engine::Vec3;
+
+engine::Collider* collider_of(const engine::Ref<engine::RigidBody>& body) {
+  return body ? body->object().get_component<engine::Collider>() : nullptr;
+}
+
+}  // namespace
+
+void Motorcycle_Controller::awake() { Instance = this; }
+
+void Motorcycle_Controller::start() {
+  crouch = accelerate = LeftMove = RightMove = jump = brake = left = right = leftORright = false;
+  input().set_multi_touch(true);
+  crash = crashed = false;
+  isControllable = true;
+  if (CameraController::Instance && body) CameraController::Instance->_Target = &body->object();
+
+  if (world().has_physics()) {
+    engine::PhysicsWorld& physics = world().physics();
+    engine::Collider* frame = collider_of(body);
+    if (engine::Collider* wheel = collider_of(frontWheel); wheel && frame) physics.ignore_collision(*wheel, *frame);
+    if (engine::Collider* wheel = collider_of(rearWheel); wheel && frame) physics.ignore_collision(*wheel, *frame);
+    const int motorcycle = scene().layer("Motorcycle");
+    const int ragdoll = scene().layer("Ragdoll");
+    physics.ignore_layer_collision(motorcycle, ragdoll, true);
+    physics.ignore_layer_collision(motorcycle, motorcycle, true);
+  }
+  for (const auto* wheel : {&frontWheel, &rearWheel}) {
+    if (*wheel) (*wheel)->set_max_angular_velocity(speed);
+    lock_rotation(*wheel, true);
+  }
+  exhaustParticleEM.emitter = exhaustParticle;
+}
+
+void Motorcycle_Controller::update() {
+  const float dt = time().delta();
+  if (!isControllable) {
+    accelerate = brake = left = right = leftORright = false;
+  } else {
+    // Engine sound: the throttle loop climbs with the rear wheel's spin and
+    // falls back to idle when the throttle is let go.
+    if (accelerate) {
+      const Vec3 w = rearWheel ? rearWheel->angular_velocity() : Vec3(0.0f);
+      pitch = std::clamp(1.0f + dt * glm::dot(w, w) / speed, 1.0f, 1.5f);
+      if (_IdleAudio) _IdleAudio->set_volume(0.0f);
+      if (_ThrottleAudio) {
+        _ThrottleAudio->set_volume(1.0f);
+        _ThrottleAudio->set_pitch(pitch);
+      }
+    } else {
+      pitch = std::clamp(pitch - 2.0f * dt, 1.0f, 1.5f);
+      if (_IdleAudio) _IdleAudio->set_volume(0.2f);
+      if (_ThrottleAudio) {
+        _ThrottleAudio->set_volume(0.5f);
+        _ThrottleAudio->set_pitch(pitch);
+      }
+    }
+    if (_SpeedBoostTimer > 0.0f) {
+      _SpeedBoostTimer -= dt;
+      if (_SpeedBoostTimer <= 0.0f) BoostOver();
+    }
+  }
+  if (exhaustParticleEM) exhaustParticleEM->rate_over_time = accelerate ? 20.0f : 1.0f;
+}
+
+void Motorcycle_Controller::fixed_update() {
+  if (!isControllable) return;
+  const float step = time().fixed_delta();
+  drive(step, _BoostAmount);
+  lean(step);
+  if (jump) do_jump(step);
+  update_ground_state();
+}
+
+void Motorcycle_Controller::drive(float step, float boost) {
+  if (!frontWheel || !rearWheel) return;
+  // The limits compare speeds whichever way the wheel spins: a wheel at or
+  // above the limit gets nothing, so the brake only bites below half of it.
+  const float front_speed = glm::length(frontWheel->angular_velocity());
+  const float rear_speed = glm::length(rearWheel->angular_velocity());
+  if (accelerate) {
+    const float limit = speed * boost;
+    if (front_speed < limit) frontWheel->add_torque(Vec3(0, 0, -speed * boost * step), ForceMode::impulse);
+    lock_rotation(rearWheel, false);
+    const float k = frontGround ? 0.8f : 0.4f;
+    if (rear_speed < limit) rearWheel->add_torque(Vec3(0, 0, -k * speed * boost * step), ForceMode::impulse);
+  } else if (brake) {
+    const float limit = speed * 0.5f * boost;
+    if (front_speed < limit) frontWheel->add_torque(Vec3(0, 0, speed * boost * step * 0.5f), ForceMode::impulse);
+    lock_rotation(rearWheel, false);
+    if (rear_speed < limit) rearWheel->add_torque(Vec3(0, 0, speed * boost * step * 0.5f), ForceMode::impulse);
+  }
+}
+
+void Motorcycle_Controller::lean(float step) {
+  if (!body) return;
+  if (left) {
+    if (inAir) {
+      body->add_torque(Vec3(0, 0, inAirRotationSpeed * step));
+    } else {
+      body->add_torque(Vec3(0, 0, groundedWeightFactor * step));
+      // The wheelie lift grows with the square of the frame's speed and
+      // pushes up under the front wheel.
+      const Vec3 up = body->rotation() * Vec3(0, 1, 0);
+      const Vec3 v = body->velocity();
+      const Vec3 force = up * wheelieStrength * glm::dot(v, v) * step;
+      const Vec3 front = frontWheel ? frontWheel->position() : body->position();
+      body->add_force_at_position(force, Vec3(front.x, front.y - 0.5f, body->position().z));
+    }
+  } else if (right) {
+    const float r = inAir ? inAirRotationSpeed : groundedWeightFactor;
+    body->add_torque(Vec3(0, 0, -r * step));
+  }
+}
+
+void Motorcycle_Controller::do_jump(float step) {
+  // Straight up from the bike's reference point by a hop: the move is a
+  // teleport of the whole bike, velocities kept.
+  engine::Object& self = object();
+  const Vec3 p = self.position();
+  const Vec3 b = Bike ? Bike->position() : p;
+  const Vec3 target(b.x, b.y + kJumpHop, b.z);
+  const Vec3 to = target - p;
+  const float distance = glm::length(to);
+  const float max_move = kJumpRate * step;
+  self.set_position(distance <= max_move ? target : p + to / distance * max_move);
+  jump = false;
+}
+
+void Motorcycle_Controller::update_ground_state() {
+  MenuManager* manager = MenuManager::Instance.get();
+  if (frontGround || rearGround) {
+    if (!onGround) {
+      onGround = true;
+      if (manager) manager->_IsOnGround = true;
+    }
+    inAir = false;
+  } else {
+    if (onGround) {
+      onGround = false;
+      if (manager) manager->_IsOnGround = false;
+    }
+    inAir = true;
+  }
+}
+
+void Motorcycle_Controller::Boost(float amount) {
+  _SpeedBoostTimer = 2.0f;
+  _BoostAmount = amount;
+  if (frontWheel) frontWheel->set_max_angular_velocity(speed * amount);
+  if (rearWheel) rearWheel->set_max_angular_velocity(speed * amount);
+}
+
+void Motorcycle_Controller::BoostOver() {
+  _BoostAmount = 1.0f;
+  if (frontWheel) frontWheel->set_max_angular_velocity(speed);
+  if (rearWheel) rearWheel->set_max_angular_velocity(speed);
+}
+
+void Motorcycle_Controller::Crashed() {
+  if (crashed) return;
+  if (Instance) Instance->crash = true;
+  if (CameraController::Instance) CameraController::Instance->_Target = nullptr;
+
+  // The rider lets go: every live body of the ragdoll falls free, smoothly
+  // drawn and swept against everything so that a fast throw cannot pass
+  // through the ground.
+  if (rider) {
+    for (engine::RigidBody* part : rider->object().get_components_in_children<engine::RigidBody>()) {
+      part->set_kinematic(false);
+      part->set_constraints(engine::Constraints::none());
+      part->set_interpolate(true);
+      part->set_collision_detection(engine::CollisionDetection::continuous_dynamic);
+    }
+    if (body) {
+      rider->set_velocity(body->velocity() * 5.0f);
+      rider->set_angular_velocity(body->angular_velocity() * 5.0f);
+    }
+  }
+  if (body) body->set_constraints(engine::Constraints::none());
+  if (world().has_physics()) {
+    world().physics().ignore_layer_collision(scene().layer("Ragdoll"), scene().layer("Motorcycle"), false);
+  }
+  isControllable = false;
+  crashed = true;
+  if (MenuManager::Instance) MenuManager::Instance->Crashed();
+  lock_rotation(frontWheel, true);
+  lock_rotation(rearWheel, true);
+  mute();
+}
+
+void Motorcycle_Controller::UnFreezeWheels() {
+  lock_rotation(frontWheel, false);
+  lock_rotation(rearWheel, false);
+}
+
+void Motorcycle_Controller::bodyfreez() {
+  mute();
+  if (body) body->set_kinematic(true);
+}
+
+void Motorcycle_Controller::bodyfreezM1() {
+  mute();
+  if (body) {
+    if (engine::Object* third = body->object().child(2)) third->set_active(false);
+  }
+}
+
+void Motorcycle_Controller::mute() {
+  if (_IdleAudio) _IdleAudio->set_volume(0.0f);
+  if (_ThrottleAudio) _ThrottleAudio->set_volume(0.0f);
+}
+
+void Motorcycle_Controller::lock_rotation(const engine::Ref<engine::RigidBody>& wheel, bool locked) {
+  if (!wheel) return;
+  engine::Constraints c = wheel->constraints();
+  c.freeze_rotation_x = c.freeze_rotation_y = c.freeze_rotation_z = locked;
+  wheel->set_constraints(c);
+}

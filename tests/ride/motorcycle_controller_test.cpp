@@ -1,0 +1,344 @@
+// The bike's controller on the real bike template: the drive, lean, wheelie
+// and jump rules step by step, the crash, the boost, the engine sound and
+// the exhaust.
+#include "ride/motorcycle_controller.h"
+
+#include "content/bike.h"
+#include "platform/physics.h"
+#include "ride/camera_controller.h"
+#include "support/headless_world.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using engine::Object;
+using engine::RigidBody;
+using engine::Vec3;
+
+namespace {
+
+engine::WorldConfig one_step_frames() {
+  engine::WorldConfig config;
+  config.frame_time = engine::Time::kFixedStep;  // one physics step and one update a frame
+  return config;
+}
+
+// A bike in a headless world, after its first frame (its start-up has run:
+// the wheels are locked). In the air it has no ground and, if asked, no
+// gravity either, so each step shows the controller's own pushes.
+struct Rig {
+  testing_support::HeadlessWorld world{one_step_frames()};
+  Motorcycle_Controller* bike = nullptr;
+
+  explicit Rig(bool on_ground, bool gravity = true) {
+    engine::Scene& scene = world->scene();
+    if (!gravity) world->physics().set_gravity({0, 0, 0});
+    if (on_ground) {
+      Object& ground = scene.create("ground");
+      ground.set_position({0, -0.5f, 0});
+      ground.set_tag("Ground");
+      ground.add_component<engine::BoxCollider>().size = {400, 1, 6};
+    }
+    Object& camera = scene.create("PlayerCamera");
+    camera.add_component<CameraController>();
+    scene.instantiate(content::bike_template(), {0, on_ground ? 0.0f : 50.0f, 0}, engine::identity_rotation());
+    bike = Motorcycle_Controller::Instance.get();
+    world.frames(1);
+  }
+  void steps(int n) { world.frames(n); }
+  std::vector<RigidBody*> machine() const { return {bike->body.get(), bike->frontFork.get(), bike->frontWheel.get(),
+                                                    bike->rearFork.get(), bike->rearWheel.get()}; }
+  Vec3 momentum() const {
+    Vec3 p(0.0f);
+    for (RigidBody* b : machine()) p += b->velocity() * b->mass;
+    return p;
+  }
+  void set_velocity(Vec3 v) {
+    for (RigidBody* b : machine()) b->set_velocity(v);
+  }
+};
+
+bool rotation_locked(const RigidBody& b) {
+  const engine::Constraints& c = b.constraints();
+  return c.freeze_rotation_x && c.freeze_rotation_y && c.freeze_rotation_z;
+}
+
+TEST(MotorcycleController, BeforeGoTheFrontWheelStaysLockedAndTheFirstStepFreesTheRear) {
+  Rig rig(true);
+  ASSERT_TRUE(rotation_locked(*rig.bike->frontWheel));
+  ASSERT_TRUE(rotation_locked(*rig.bike->rearWheel));
+  rig.bike->accelerate = true;
+  rig.steps(1);
+  EXPECT_TRUE(rotation_locked(*rig.bike->frontWheel));
+  EXPECT_EQ(rig.bike->frontWheel->angular_velocity(), Vec3(0.0f));
+  EXPECT_FALSE(rotation_locked(*rig.bike->rearWheel));
+  EXPECT_LT(rig.bike->rearWheel->angular_velocity().z, -10.0f) << "it rolls the bike forward";
+
+  rig.bike->UnFreezeWheels();  // "GO"
+  rig.steps(1);
+  EXPECT_LT(rig.bike->frontWheel->angular_velocity().z, -10.0f);
+}
+
+TEST(MotorcycleController, TheRearImpulseHalvesWhileTheFrontWheelIsOffTheGround) {
+  auto rear_spin_after_one_step = [](bool front_down) {
+    Rig rig(false, false);
+    rig.bike->UnFreezeWheels();
+    rig.bike->frontGround = front_down;
+    rig.bike->accelerate = true;
+    rig.steps(1);
+    return rig.bike->rearWheel->angular_velocity().z;
+  };
+  const float down = rear_spin_after_one_step(true);
+  const float up = rear_spin_after_one_step(false);
+  EXPECT_LT(up, 0.0f);
+  EXPECT_NEAR(down / up, 0.8f / 0.4f, 1e-3f);
+}
+
+TEST(MotorcycleController, TheBrakeBitesOnlyBelowHalfTheLimitAndAtRestDrivesBackwards) {
+  Rig rig(false, false);
+  rig.bike->UnFreezeWheels();
+  rig.steps(1);
+  // Rolling forward at 35 rad/s, above half of the limit of 60: nothing.
+  rig.bike->rearWheel->set_angular_velocity({0, 0, -35});
+  rig.bike->frontWheel->set_angular_velocity({0, 0, -35});
+  const float damped = -35.0f * std::pow(1.0f - rig.bike->rearWheel->angular_damping, 0.02f);
+  rig.bike->brake = true;
+  rig.steps(1);
+  EXPECT_NEAR(rig.bike->rearWheel->angular_velocity().z, damped, 1e-3f);
+  EXPECT_NEAR(rig.bike->frontWheel->angular_velocity().z, damped, 1e-3f);
+
+  // At rest the brake turns both wheels backwards, until they pass half the limit.
+  rig.bike->rearWheel->set_angular_velocity({0, 0, 0});
+  rig.bike->frontWheel->set_angular_velocity({0, 0, 0});
+  rig.steps(1);
+  const float first = rig.bike->rearWheel->angular_velocity().z;
+  EXPECT_GT(rig.bike->frontWheel->angular_velocity().z, 0.0f);
+  EXPECT_GE(first, 0.5f * rig.bike->speed);
+  rig.steps(10);
+  EXPECT_LE(rig.bike->rearWheel->angular_velocity().z, first) << "no more pushes once past half the limit";
+}
+
+TEST(MotorcycleController, TheWheelieLiftIsZeroAtRestAndGrowsWithTheSquareOfTheSpeed) {
+  // Leaning back on the ground: the frame's torque does not move the bike
+  // as a whole, the lift does, by its impulse u * strength * v^2 * step * dt.
+  for (const float v : {0.0f, 5.0f, 10.0f}) {
+    SCOPED_TRACE(v);
+    Rig rig(false, false);
+    rig.set_velocity({v, 0, 0});
+    rig.bike->inAir = false;
+    rig.bike->frontGround = true;
+    rig.bike->left = true;
+    const Vec3 before = rig.momentum();
+    rig.steps(1);
+    const Vec3 change = rig.momentum() - before;
+    const float expected = rig.bike->wheelieStrength * v * v * 0.02f * 0.02f;
+    EXPECT_NEAR(change.y, expected, 1e-4f + 0.01f * expected);
+    EXPECT_NEAR(change.x, 0.0f, 1e-4f + 0.01f * expected);
+    EXPECT_GT(rig.bike->body->angular_velocity().z, 0.0f) << "the nose comes up";
+  }
+}
+
+TEST(MotorcycleController, AccelerateBeatsBrakeAndLeaningBackBeatsLeaningForward) {
+  auto spins = [](bool brake_too, bool forward_too) {
+    Rig rig(true);
+    rig.bike->UnFreezeWheels();
+    std::vector<float> out;
+    for (int i = 0; i < 20; ++i) {
+      rig.bike->accelerate = true;
+      rig.bike->brake = brake_too;
+      rig.bike->left = true;
+      rig.bike->right = forward_too;
+      rig.steps(1);
+    }
+    for (RigidBody* b : rig.machine()) {
+      const Vec3 w = b->angular_velocity();
+      out.insert(out.end(), {w.x, w.y, w.z});
+    }
+    return out;
+  };
+  const auto alone = spins(false, false);
+  const auto both = spins(true, true);
+  ASSERT_EQ(alone.size(), both.size());
+  EXPECT_EQ(std::memcmp(alone.data(), both.data(), alone.size() * sizeof(float)), 0);
+}
+
+TEST(MotorcycleController, AJumpMovesTheBikeOnceAndIsConsumed) {
+  Rig rig(false, false);
+  Object& self = rig.bike->object();
+  const Vec3 start = self.position();
+  const float frame_start = rig.bike->body->position().y;
+  rig.bike->jump = true;
+  rig.steps(1);
+  EXPECT_FALSE(rig.bike->jump);
+  EXPECT_NEAR(self.position().y - start.y, 11.0f * 0.02f, 1e-5f);
+  rig.steps(1);
+  EXPECT_NEAR(self.position().y - start.y, 0.22f, 1e-5f) << "one request, one move";
+  EXPECT_NEAR(rig.bike->body->position().y - frame_start, 0.22f, 5e-3f) << "the bodies went with it";
+
+  // Already at the target (the reference point one hop below): placed there,
+  // which is where it is, and the request is still used up.
+  Object& below = rig.world->scene().create("below");
+  below.set_position(self.position() - Vec3(0, Motorcycle_Controller::kJumpHop, 0));
+  rig.bike->Bike = &below;
+  const Vec3 here = self.position();
+  rig.bike->jump = true;
+  rig.steps(1);
+  EXPECT_FALSE(rig.bike->jump);
+  EXPECT_EQ(self.position(), here);
+}
+
+TEST(MotorcycleController, ACrashThrowsTheRiderOffOnce) {
+  Rig rig(false, false);
+  Motorcycle_Controller& bike = *rig.bike;
+  ASSERT_TRUE(CameraController::Instance);
+  EXPECT_EQ(CameraController::Instance->_Target.get(), &bike.body->object());
+  engine::World& world = rig.world.world();
+  const int ragdoll = world.scene().layer("Ragdoll");
+  const int motorcycle = world.scene().layer("Motorcycle");
+  ASSERT_TRUE(world.physics().layer_collision_ignored(ragdoll, motorcycle));
+  const auto limbs = bike.rider->object().get_components_in_children<RigidBody>();
+  ASSERT_GE(limbs.size(), 8u);
+  for (RigidBody* limb : limbs) ASSERT_TRUE(limb->is_kinematic());
+
+  bike.body->set_velocity({4, 1, 0});
+  bike.body->set_angular_velocity({0, 0, 0.5f});
+  bike.Crashed();
+  EXPECT_TRUE(bike.crash);
+  EXPECT_TRUE(bike.crashed);
+  EXPECT_FALSE(bike.isControllable);
+  EXPECT_FALSE(CameraController::Instance->_Target) << "the camera stops following";
+  EXPECT_FALSE(world.physics().layer_collision_ignored(ragdoll, motorcycle)) << "the rider hits the bike";
+  EXPECT_EQ(bike.body->constraints(), engine::Constraints::none());
+  EXPECT_TRUE(rotation_locked(*bike.frontWheel));
+  EXPECT_TRUE(rotation_locked(*bike.rearWheel));
+  EXPECT_EQ(bike._IdleAudio->volume(), 0.0f);
+  EXPECT_EQ(bike._ThrottleAudio->volume(), 0.0f);
+  for (RigidBody* limb : limbs) {
+    EXPECT_FALSE(limb->is_kinematic()) << limb->object().name();
+    EXPECT_TRUE(limb->interpolate());
+    EXPECT_EQ(limb->collision_detection(), engine::CollisionDetection::continuous_dynamic);
+  }
+  EXPECT_NEAR(glm::length(bike.rider->velocity() - Vec3(20, 5, 0)), 0.0f, 1e-3f);
+  EXPECT_NEAR(bike.rider->angular_velocity().z, 2.5f, 1e-3f);
+
+  // A second crash report changes nothing.
+  bike.body->set_velocity({-3, 0, 0});
+  const Vec3 thrown = bike.rider->velocity();
+  bike.Crashed();
+  EXPECT_EQ(bike.rider->velocity(), thrown);
+}
+
+TEST(MotorcycleController, ABoostRaisesTheLimitsForTwoSecondsAndACrashKeepsThem) {
+  Rig rig(true);
+  Motorcycle_Controller& bike = *rig.bike;
+  bike.Boost(2.0f);
+  EXPECT_FLOAT_EQ(bike.frontWheel->max_angular_velocity(), 120.0f);
+  EXPECT_FLOAT_EQ(bike.rearWheel->max_angular_velocity(), 120.0f);
+  rig.world.seconds(1.9);
+  EXPECT_FLOAT_EQ(bike._BoostAmount, 2.0f);
+  rig.world.seconds(0.2);
+  EXPECT_FLOAT_EQ(bike._BoostAmount, 1.0f);
+  EXPECT_FLOAT_EQ(bike.rearWheel->max_angular_velocity(), 60.0f);
+
+  bike.Boost(2.0f);
+  bike.Crashed();
+  rig.world.seconds(3.0);
+  EXPECT_FLOAT_EQ(bike._BoostAmount, 2.0f) << "the boost clock stops with the ride";
+  EXPECT_FLOAT_EQ(bike.rearWheel->max_angular_velocity(), 120.0f);
+
+  // The next ride's bike starts plain.
+  engine::Scene& scene = rig.world->scene();
+  scene.destroy(bike.object());
+  scene.instantiate(content::bike_template(), {20, 0, 0}, engine::identity_rotation());
+  rig.steps(1);
+  ASSERT_TRUE(Motorcycle_Controller::Instance);
+  EXPECT_FLOAT_EQ(Motorcycle_Controller::Instance->_BoostAmount, 1.0f);
+  EXPECT_FLOAT_EQ(Motorcycle_Controller::Instance->rearWheel->max_angular_velocity(), 60.0f);
+}
+
+TEST(MotorcycleController, EngineSoundAndExhaustFollowTheThrottleAndIgnoreControlsOnceNotControllable) {
+  Rig rig(true);
+  Motorcycle_Controller& bike = *rig.bike;
+  bike.UnFreezeWheels();
+  ASSERT_TRUE(bike.exhaustParticleEM);
+  for (int i = 0; i < 30; ++i) {
+    bike.accelerate = true;
+    rig.steps(1);
+  }
+  EXPECT_EQ(bike.exhaustParticleEM->rate_over_time, 20.0f);
+  EXPECT_EQ(bike._IdleAudio->volume(), 0.0f);
+  EXPECT_EQ(bike._ThrottleAudio->volume(), 1.0f);
+  EXPECT_FLOAT_EQ(bike.pitch, 1.5f) << "the spinning rear wheel drives it to the top";
+  EXPECT_FLOAT_EQ(bike._ThrottleAudio->pitch(), 1.5f);
+
+  bike.accelerate = false;
+  rig.steps(5);
+  EXPECT_EQ(bike.exhaustParticleEM->rate_over_time, 1.0f);
+  EXPECT_FLOAT_EQ(bike._IdleAudio->volume(), 0.2f);
+  EXPECT_FLOAT_EQ(bike._ThrottleAudio->volume(), 0.5f);
+  EXPECT_NEAR(bike.pitch, 1.5f - 5 * 2.0f * 0.02f, 1e-4f) << "it falls by twice the frame time";
+
+  // Past the finish: held controls are dropped every frame and drive nothing.
+  bike.isControllable = false;
+  const Vec3 rolling = bike.rearWheel->angular_velocity();
+  bike.accelerate = bike.left = true;
+  rig.steps(1);
+  EXPECT_FALSE(bike.accelerate);
+  EXPECT_FALSE(bike.left);
+  EXPECT_EQ(bike.exhaustParticleEM->rate_over_time, 1.0f);
+  ASSERT_GT(rolling.z, -0.8f * bike.speed) << "rolling well below the limit, where the drive would push";
+  EXPECT_GE(bike.rearWheel->angular_velocity().z, rolling.z - 5.0f) << "no drive while not controllable";
+}
+
+TEST(MotorcycleController, TheTemplateHasThePartsTheGameFindsByName) {
+  Rig rig(true);
+  engine::Scene& scene = rig.world->scene();
+  Object* bike = scene.find("MotoCS(Clone)");
+  ASSERT_NE(bike, nullptr);
+  EXPECT_EQ(bike->get_component<Motorcycle_Controller>(), rig.bike);
+  Object* frame = scene.find("MotoCS(Clone)/body");
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(&rig.bike->body->object(), frame);
+  ASSERT_GE(frame->child_count(), 3u);
+  EXPECT_EQ(frame->child(2), &rig.bike->rider->object()) << "the third child is the rider";
+  Object* parachute = scene.find("MotoCS(Clone)/body/ParachuteMan");
+  ASSERT_NE(parachute, nullptr);
+  EXPECT_FALSE(parachute->active_self());
+  EXPECT_EQ(frame->layer(), scene.layer("Motorcycle"));
+  EXPECT_EQ(rig.bike->rider->object().layer(), scene.layer("Ragdoll"));
+  for (const char* name : {"exhaustParticle", "IdleAudio", "ThrottleAudio", "frontFork", "frontWheel", "rearFork",
+                           "rearWheel", "RiderTrigger"}) {
+    EXPECT_NE(bike->find_child(name) ? bike->find_child(name) : scene.find(name), nullptr) << name;
+  }
+  const auto* sensor = scene.find("RiderTrigger")->get_component<engine::Collider>();
+  ASSERT_NE(sensor, nullptr);
+  EXPECT_TRUE(sensor->is_trigger);
+  EXPECT_TRUE(rig.bike->_IdleAudio->is_playing() && rig.bike->_IdleAudio->loop);
+  EXPECT_TRUE(rig.bike->_ThrottleAudio->is_playing() && rig.bike->_ThrottleAudio->loop);
+}
+
+TEST(MotorcycleController, TheFinishFreezesMuteTheEngine) {
+  {
+    Rig rig(true);  // modes 2 and 3: the bike stops where it is
+    rig.bike->bodyfreez();
+    EXPECT_EQ(rig.bike->_IdleAudio->volume(), 0.0f);
+    EXPECT_EQ(rig.bike->_ThrottleAudio->volume(), 0.0f);
+    EXPECT_TRUE(rig.bike->body->is_kinematic());
+    const Vec3 held = rig.bike->body->position();
+    rig.steps(30);
+    EXPECT_EQ(rig.bike->body->position(), held);
+  }
+  {
+    Rig rig(true);  // mode 1: the rider gives way to the parachute
+    rig.bike->bodyfreezM1();
+    EXPECT_EQ(rig.bike->_ThrottleAudio->volume(), 0.0f);
+    EXPECT_FALSE(rig.bike->rider->object().active_self());
+    EXPECT_FALSE(rig.bike->body->is_kinematic());
+    rig.steps(5);
+    EXPECT_FALSE(rig.bike->rider->is_active_and_enabled()) << "its bodies left the simulation with it";
+    EXPECT_EQ(rig.bike->rider->velocity(), Vec3(0.0f));
+  }
+}
+
+}  // namespace
