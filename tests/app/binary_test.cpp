@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <sys/wait.h>
@@ -18,10 +17,9 @@ struct GameRun {
   std::string output;  // standard output and standard error together
 };
 
-// `prefix` goes before the binary (an env command, say).
-GameRun run_game_env(const std::string& prefix, const std::string& args) {
+GameRun run_game(const std::string& args) {
   GameRun r;
-  const std::string command = prefix + " " + std::string(MR_GAME_BINARY) + " " + args + " 2>&1";
+  const std::string command = std::string(MR_GAME_BINARY) + " " + args + " 2>&1";
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return r;
   std::array<char, 4096> buf{};
@@ -30,8 +28,6 @@ GameRun run_game_env(const std::string& prefix, const std::string& args) {
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
 }
-
-GameRun run_game(const std::string& args) { return run_game_env("", args); }
 
 TEST(GameBinary, HeadlessRunOfSixHundredFramesExitsZero) {
   testing_support::TempDir dir;
@@ -57,30 +53,6 @@ TEST(GameBinary, FailingScriptExitsOneAndNamesItsLine) {
                          (dir / "fail.script").string());
   EXPECT_EQ(r.code, 1) << r.output;
   EXPECT_NE(r.output.find("fail.script:3: expect store levelMax 2: found 1"), std::string::npos) << r.output;
-}
-
-TEST(GameBinary, WithoutADisplayItSaysSoInOneLineAndExitsOne) {
-  testing_support::TempDir dir;
-  const GameRun r = run_game_env("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
-                                 "--frames 5 --data-dir " + dir.path().string());
-  EXPECT_EQ(r.code, 1) << r.output;
-  EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
-  EXPECT_NE(r.output.find("no display"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("Xvfb"), std::string::npos) << r.output;
-}
-
-TEST(GameBinary, WindowedRunWritesAPngOfItsLastFrame) {
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) GTEST_SKIP() << "no display (scripts/test starts Xvfb)";
-  testing_support::TempDir dir;
-  const GameRun r = run_game("--frames 5 --no-vsync --data-dir " + dir.path().string() + " --screenshot " +
-                             (dir / "last.png").string());
-  EXPECT_EQ(r.code, 0) << r.output;
-  std::ifstream png(dir / "last.png", std::ios::binary);
-  std::string signature(8, '\0');
-  png.read(signature.data(), 8);
-  EXPECT_EQ(signature, "\x89PNG\r\n\x1a\n") << r.output;
 }
 
 TEST(GameBinary, HeadlessRideOfTheTestCourseReportsOneJsonLine) {

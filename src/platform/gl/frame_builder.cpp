@@ -229,6 +229,7 @@ void build_frame(Renderer& renderer, const std::vector<ParticleEmitter*>* emitte
     u.params.w = texel_world * 1.5f;
   }
 
+  const float min_caster_radius = u.params.w / 1.5f * shadow.min_caster_texels;
   const Frustum frustum(view_projection);
   const Frustum light_frustum(out.light_view_projection);
   for (const MeshRenderer* r : renderer.mesh_renderers()) {
@@ -240,8 +241,11 @@ void build_frame(Renderer& renderer, const std::vector<ParticleEmitter*>* emitte
     float radius;
     world_sphere(*r->mesh, d.model, centre, radius);
     const bool seen = frustum.sees(centre, radius);
-    const bool casts = out.shadows && r->cast_shadows && r->material->shading() != Shading::unlit &&
-                       r->material->shading() != Shading::sky_gradient && light_frustum.sees(centre, radius);
+    // A caster smaller than a couple of shadow texels leaves no shadow
+    // worth a draw call.
+    const bool casts = out.shadows && r->cast_shadows && radius >= min_caster_radius &&
+                       r->material->shading() != Shading::unlit && r->material->shading() != Shading::sky_gradient &&
+                       light_frustum.sees(centre, radius);
     if (!seen && !casts) continue;
     d.normal_matrix = glm::inverseTranspose(glm::mat3(d.model));
     d.mirrored = glm::determinant(glm::mat3(d.model)) < 0.0f;

@@ -67,6 +67,7 @@ struct ShadowSettings {
   float distance = 45.0f;   ///< metres of view covered by the shadow map
   float reach = 60.0f;      ///< metres towards the sun that casters may stand outside the view
   int resolution = 2048;    ///< texels on a side
+  float min_caster_texels = 1.5f;  ///< meshes with a bounding radius under this many texels cast nothing
 };
 
 /// A particle in the order it is drawn.
