@@ -6,6 +6,8 @@
 //
 //   render_bench                         the benchmarks
 //   render_bench --screenshot FILE       a PNG of the measured scene, to see it
+#include "app/ride_driver.h"
+#include "content/test_course.h"
 #include "support/demo_scene.h"
 #include "support/windowed_world.h"
 
@@ -87,6 +89,7 @@ void BM_CourseFrame(benchmark::State& state) {
   state.counters["prepare_ms"] = prepare / n;
   state.counters["submit_ms"] = submit / n;
   state.counters["draws"] = w.renderer().stats().draw_calls;
+  state.counters["casters"] = w.renderer().stats().shadow_casters;
   state.counters["triangles"] = static_cast<double>(w.renderer().stats().triangles);
   state.counters["msaa"] = w.renderer().msaa_samples();
   state.counters["shadow_map"] = w.renderer().shadow_resolution();
@@ -101,6 +104,42 @@ BENCHMARK(BM_CourseFrame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);
+
+// The built-in test course with the bike and its rider riding it, physics,
+// camera follow and exhaust included: a whole frame of the game.
+void BM_TestCourseFrame(benchmark::State& state) {
+  if (!testing_support::display_available()) {
+    state.SkipWithError("no display (run under Xvfb)");
+    return;
+  }
+  WindowedWorld w(state.range(0) == 1);
+  if (!w.ok()) {
+    state.SkipWithError("the window did not open");
+    return;
+  }
+  w->scene().set_scene_list({content::test_course()});
+  w->scene().load_now(content::kTestCourse);
+  app::RideDriver ride(w.world(), app::RideSettings{.level = "test", .hold = {"accelerate"}, .seconds = std::nullopt});
+  ride.attach();
+  w.frames(30);
+  std::vector<double> frame_ms;
+  double prepare = 0.0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    w->run_frame();
+    frame_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    prepare += w.renderer().stats().prepare_seconds * 1000.0;
+  }
+  std::sort(frame_ms.begin(), frame_ms.end());
+  const double median = frame_ms[frame_ms.size() / 2];
+  state.counters["median_ms"] = median;
+  state.counters["fps"] = 1000.0 / median;
+  state.counters["prepare_ms"] = prepare / static_cast<double>(frame_ms.size());
+  state.counters["draws"] = w.renderer().stats().draw_calls;
+  state.counters["casters"] = w.renderer().stats().shadow_casters;
+  state.SetLabel(state.range(0) == 1 ? "OpenGL ES 3.0" : "OpenGL 3.3 core");
+}
+BENCHMARK(BM_TestCourseFrame)->ArgName("gles")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(400);
 
 }  // namespace
 
