@@ -1,9 +1,11 @@
 // moto-ridge: parses the options, sets up the backends and the scene list,
 // and runs the frame loop.
 #include "app/backends.h"
+#include "app/direct_ride.h"
 #include "app/options.h"
 #include "app/ride_driver.h"
 #include "content/alert_panel.h"
+#include "content/resources.h"
 #include "content/scenes.h"
 #include "content/test_course.h"
 #include "platform/local_analytics/analytics_report.h"
@@ -63,7 +65,8 @@ int main(int argc, char** argv) {
   const bool test_course = options.level == "test";
   if (test_course) scenes.push_back(content::test_course());
   world.scene().set_scene_list(std::move(scenes));
-  if (!options.level.empty() && !test_course) log.error("--level {}: only the test course can be ridden directly for now", options.level);
+  content::register_resources(world);
+  if (options.autopilot) app::add_autopilot(world);
 
   std::unique_ptr<app::RideDriver> ride;
   if (!options.level.empty() || !options.hold.empty() || options.seconds || options.report) {
@@ -94,6 +97,8 @@ int main(int argc, char** argv) {
 
   if (test_course) {
     world.scene().load_now(content::kTestCourse);
+  } else if (!options.level.empty()) {
+    app::start_level(world, std::stoi(options.level));
   } else {
     world.scene().load_now(0);
   }

@@ -47,7 +47,8 @@ std::string usage_text() {
          "                       -update-required or -other\n"
          "  --analytics-check-delay S\n"
          "                       seconds the dependency check takes (default 0)\n"
-         "  --level N|test       skip the menus and ride level N, or the built-in test course\n"
+         "  --level N|test       skip the menus and ride level N (1 to 40), or the built-in test course\n"
+         "  --autopilot          the demo rider rides\n"
          "  --hold CONTROLS      hold controls from the start of the ride, comma-separated:\n"
          "                       accelerate, brake, back, forward\n"
          "  --seconds S          ride at most S seconds of game time, then quit\n"
@@ -111,9 +112,11 @@ ParseResult parse_options(const std::vector<std::string_view>& args) {
       o.analytics_check_seconds = s;
     } else if (arg == "--level") {
       std::uint32_t number = 0;
-      if (!value(v) || (v != "test" && (!parse_integer(v, number) || number == 0)))
-        return fail("--level needs a level number or test");
+      if (!value(v) || (v != "test" && (!parse_integer(v, number) || number == 0 || number > kLevelCount)))
+        return fail("--level needs test or a level number from 1 to 40");
       o.level = std::string(v);
+    } else if (arg == "--autopilot") {
+      o.autopilot = true;
     } else if (arg == "--hold") {
       const char* error = "--hold needs controls from accelerate, brake, back, forward, comma-separated";
       if (!value(v) || v.empty()) return fail(error);

@@ -12,6 +12,9 @@
 
 namespace app {
 
+/// Levels of the game (the last level of mode 3).
+inline constexpr std::uint32_t kLevelCount = 40;
+
 struct Options {
   bool help = false;
   bool headless = false;
@@ -29,6 +32,7 @@ struct Options {
   float analytics_check_seconds = 0.0f;    ///< wall-clock seconds the check takes
   bool alert_demo = false;                 ///< start in the alert panel's demo scene
   std::string level;                       ///< --level: "test" or a level number; empty: the menus
+  bool autopilot = false;                  ///< --autopilot: the demo rider rides
   std::vector<std::string> hold;           ///< --hold: controls held from the start of the ride
   std::optional<float> seconds;            ///< --seconds: game seconds of riding, then quit
   bool report = false;                     ///< --report: one JSON line about the ride at the end

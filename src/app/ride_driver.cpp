@@ -1,5 +1,6 @@
 #include "app/ride_driver.h"
 
+#include "game_flow/menu_manager.h"
 #include "ride/motorcycle_controller.h"
 
 #include <nlohmann/json.hpp>
@@ -38,9 +39,18 @@ void RideDriver::attach() {
 
 double RideDriver::ride_time() const { return ride_start_ ? world_.time().time() - *ride_start_ : 0.0; }
 
+bool RideDriver::riding() const {
+  if (!Motorcycle_Controller::Instance) return false;
+  // In the game, a ride begins at "GO", when the ride screen comes up; the
+  // test course has no count-down and rides from the start.
+  const MenuManager* manager = MenuManager::Instance.get();
+  return !manager || (manager->_GameScreen2 && manager->_GameScreen2->active_self()) || ride_start_.has_value();
+}
+
 void RideDriver::tick() {
   const engine::Time& time = world_.time();
-  if (Motorcycle_Controller* bike = Motorcycle_Controller::Instance.get()) {
+  Motorcycle_Controller* bike = Motorcycle_Controller::Instance.get();
+  if (bike && riding()) {
     // The ride began when this frame did.
     if (!ride_start_) ride_start_ = time.time() - static_cast<double>(time.delta());
     // Held like a thumb on a button: set every frame, as the controls do.
@@ -51,12 +61,16 @@ void RideDriver::tick() {
   }
   if (const auto now = sample()) {
     crashed_ = crashed_ || now->crashed;
+    finished_ = finished_ || now->finished;
     last_ = *now;
   }
-  // This frame ends at time(); stop after the one that completes the ride.
+  if (!ended_at_ && (crashed_ || finished_)) ended_at_ = time.time();
+  // This frame ends at time(); stop after the one that completes the ride,
+  // or a moment after its outcome is known.
   if (settings_.seconds) {
-    const double ridden = ride_start_ ? time.time() - *ride_start_ : time.time();
+    const double ridden = ride_start_ ? time.time() - *ride_start_ : 0.0;
     if (ridden >= static_cast<double>(*settings_.seconds) - 1e-6) world_.request_quit();
+    if (ended_at_ && time.time() - *ended_at_ >= kAfterOutcome) world_.request_quit();
   }
 }
 
@@ -65,12 +79,15 @@ std::optional<RideDriver::Sample> RideDriver::sample() const {
   if (!bike) return std::nullopt;
   Sample s;
   s.crashed = bike->crashed;
+  // Only the finish line and a crash take the bike from its rider.
+  s.finished = !bike->crashed && !bike->isControllable;
   if (bike->body) {
     const engine::Vec3 p = bike->body->position();
     s.x = p.x;
     s.speed = glm::length(bike->body->velocity());
     // Along the ground: the horizontal distance, as the ride's label shows it.
-    if (const engine::Object* finish = world_.scene().find_with_tag("Finish")) {
+    if (!finish_) finish_ = world_.scene().find_with_tag("Finish");  // looked up once per level
+    if (const engine::Object* finish = finish_.get()) {
       const engine::Vec3 f = finish->position();
       s.distance_to_finish = std::hypot(f.x - p.x, f.z - p.z);
     }
@@ -82,7 +99,7 @@ std::string RideDriver::report() const {
   const Sample s = sample().value_or(last_);
   nlohmann::ordered_json j;
   j["level"] = settings_.level;
-  j["outcome"] = crashed_ || s.crashed ? "crashed" : "running";
+  j["outcome"] = crashed_ || s.crashed ? "crashed" : (finished_ || s.finished ? "finished" : "running");
   j["ride_time"] = rounded(ride_time());
   j["distance_to_finish"] = s.distance_to_finish ? nlohmann::ordered_json(rounded(*s.distance_to_finish)) : nullptr;
   j["frames"] = world_.time().frame();

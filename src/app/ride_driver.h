@@ -32,7 +32,8 @@ class RideDriver {
   void attach();
 
   /// The ride so far as one JSON object on one line: level, outcome
-  /// ("crashed" once the bike has crashed, else "running"), ride_time,
+  /// ("crashed" once the bike has crashed, "finished" once it crossed the
+  /// finish line, else "running"), ride_time (from "GO" in the game),
   /// distance_to_finish (metres along the ground, null without a finish),
   /// frames, game_seconds, wall_seconds, bike_x and bike_speed (m/s).
   std::string report() const;
@@ -40,6 +41,9 @@ class RideDriver {
   /// Game seconds since the bike first appeared; 0 before.
   double ride_time() const;
   bool crashed() const { return crashed_; }
+  bool finished() const { return finished_; }
+  /// Seconds the run goes on after the outcome is known, with --seconds.
+  static constexpr double kAfterOutcome = 1.0;
 
   /// Called by the frame hook.
   void tick();
@@ -48,18 +52,24 @@ class RideDriver {
   // What the report says about the bike.
   struct Sample {
     bool crashed = false;
+    bool finished = false;
     float x = 0.0f;
     float speed = 0.0f;
     std::optional<float> distance_to_finish;
   };
   /// The current bike's state, or nothing without a bike.
   std::optional<Sample> sample() const;
+  /// True once the ride has begun (and the held controls apply).
+  bool riding() const;
 
   engine::World& world_;
   RideSettings settings_;
   bool accelerate_ = false, brake_ = false, back_ = false, forward_ = false;
   std::optional<double> ride_start_;
   bool crashed_ = false;
+  bool finished_ = false;
+  mutable engine::ObjectRef finish_;  // the current level's finish, once found
+  std::optional<double> ended_at_;
   Sample last_;  // kept in case the bike is gone before the report
   std::chrono::steady_clock::time_point wall_start_;
 };

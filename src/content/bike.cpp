@@ -5,6 +5,7 @@
 #include "platform/particles.h"
 #include "platform/physics.h"
 #include "platform/render.h"
+#include "ride/body_trigger.h"
 #include "ride/motorcycle_controller.h"
 #include "ride/send_collision_to_parent.h"
 
@@ -368,6 +369,7 @@ Object& rider(Object& bike, Object& frame) {
   volume.radius = 0.15f;
   volume.height = 0.75f;
   volume.center = {0, 0.08f, 0};
+  sensor.add_component<BodyTrigger>();
   return pelvis;
 }
 

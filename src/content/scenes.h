@@ -10,4 +10,8 @@ namespace content {
 
 std::vector<engine::SceneDefinition> scene_list();
 
+/// The objects that live for the whole run (the ad facade, the analytics
+/// start-up), as the first scene makes them.
+void add_lasting_objects(engine::Scene& scene);
+
 }  // namespace content

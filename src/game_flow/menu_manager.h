@@ -173,6 +173,18 @@ class MenuManager : public engine::Component {
   /// Starts the named sequence on this manager (a thin wrapper that keeps the
   /// game's sequence names in one place).
   void start_named(std::string_view name, engine::Sequence sequence);
+
+ private:
+  engine::Sequence populate(engine::ObjectRef container, int first, int last);
+  void fade_overlay_in_at_once();
+  void pick_scenery();
+  void return_to_level_select();
+
+  // Gamepad controls held last frame, so an analog release counts as one.
+  bool was_accelerate_pad_ = false;
+  bool was_brake_pad_ = false;
+  bool was_back_pad_ = false;
+  bool was_forward_pad_ = false;
 };
 
 /// Text of the ride timer: minutes within the hour, seconds, hundredths

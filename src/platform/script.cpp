@@ -1,5 +1,6 @@
 #include "platform/script.h"
 
+#include "platform/audio.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/scene.h"
@@ -332,6 +333,24 @@ void ScriptRunner::register_core_commands() {
       [](ScriptRunner& r, const ScriptLine& l, bool) {
         if (const auto got = r.world().store().value(l.words[2])) {
           r.fail(l, fmt::format("found {}", store_value_text(*got)));
+          return Step::failed;
+        }
+        return Step::done;
+      });
+  add_command(
+      "expect stored", [](const ScriptLine& l) { return expect_words(l, 3, "expect stored KEY"); },
+      [](ScriptRunner& r, const ScriptLine& l, bool) {
+        if (!r.world().store().has(l.words[2])) {
+          r.fail(l, "the key is not stored");
+          return Step::failed;
+        }
+        return Step::done;
+      });
+  add_command(
+      "expect played", [](const ScriptLine& l) { return expect_words(l, 3, "expect played CLIP"); },
+      [](ScriptRunner& r, const ScriptLine& l, bool) {
+        if (!r.world().has_audio() || r.world().audio().times_played(l.words[2]) == 0) {
+          r.fail(l, "that sound has not played");
           return Step::failed;
         }
         return Step::done;

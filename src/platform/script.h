@@ -9,6 +9,8 @@
 //   store KEY VALUE      sets a key: 12, 4.5 or "text"
 //   expect store KEY VALUE
 //   expect no-store KEY
+//   expect stored KEY    the key holds a value, whatever it is
+//   expect played CLIP   a sound of that name has played
 //   expect log "TEXT"    some log line contains TEXT
 //   expect shown PATH    the object is shown in the hierarchy
 //   expect hidden PATH   the object is not shown (or does not exist)

@@ -8,12 +8,6 @@
 
 #include <algorithm>
 
-// The game manager's crash flow lives in the game-flow layer, which is built
-// on top of this one; a ride without a game manager (the test course, unit
-// tests) never calls it (MenuManager::Instance stays empty), so the reference
-// may stay unresolved there: it is weak.
-asm(".weak _ZN11MenuManager7CrashedEv");
-
 namespace {
 
 using engine::ForceMode;

@@ -75,9 +75,9 @@ TEST(Options, RideOptionsParse) {
   EXPECT_TRUE(r.options.report);
   EXPECT_EQ(app::parse_options({"--level", "12"}).options.level, "12");
 
-  const char* level_error = "--level needs a level number or test";
+  const char* level_error = "--level needs test or a level number from 1 to 40";
   const char* hold_error = "--hold needs controls from accelerate, brake, back, forward, comma-separated";
-  for (const auto& args : std::vector<std::vector<std::string_view>>{{"--level"}, {"--level", "0"}, {"--level", "x"}}) {
+  for (const auto& args : std::vector<std::vector<std::string_view>>{{"--level"}, {"--level", "0"}, {"--level", "x"}, {"--level", "41"}}) {
     EXPECT_EQ(app::parse_options(args).error, level_error);
   }
   for (const auto& args : std::vector<std::vector<std::string_view>>{

@@ -6,6 +6,7 @@
 
 #include "app/backends.h"
 #include "platform/log.h"
+#include "platform/sqlite/sqlite_store.h"
 #include "platform/world.h"
 
 #include <filesystem>
@@ -22,6 +23,15 @@ class HeadlessWorld {
     backends.headless = true;
     app::install_backends(world_, backends);
   }
+  /// A world whose store is the file store.db in `data_dir` (in memory if
+  /// the path is empty).
+  explicit HeadlessWorld(const std::filesystem::path& data_dir) : world_(config_for(data_dir)) {
+    world_.log().set_echo(false);
+    auto file = data_dir.empty() ? std::unique_ptr<engine::StoreFile>(std::make_unique<engine::MemoryStoreFile>())
+                                 : engine::open_sqlite_store(data_dir / "store.db", world_.log());
+    world_.set_store(std::make_unique<engine::Store>(std::move(file), world_.log()));
+    app::install_backends(world_, app::BackendOptions{.headless = true});
+  }
 
   engine::World& world() { return world_; }
   engine::World* operator->() { return &world_; }
@@ -36,6 +46,11 @@ class HeadlessWorld {
   }
 
  private:
+  static engine::WorldConfig config_for(const std::filesystem::path& data_dir) {
+    engine::WorldConfig config;
+    config.data_dir = data_dir;
+    return config;
+  }
   engine::World world_;
 };
 

@@ -1,0 +1,38 @@
+#include "app/direct_ride.h"
+
+#include "content/scenes.h"
+#include "game_flow/menu_manager.h"
+#include "ride/demo_rider.h"
+
+#include <memory>
+
+namespace app {
+
+void start_level(engine::World& world, int number) {
+  engine::Scene& scene = world.scene();
+  {
+    engine::Scene::Batch batch(scene);
+    content::add_lasting_objects(scene);
+  }
+  scene.load_now("Game");
+  // The game manager starts on the first frame; the level follows it.
+  auto pending = std::make_shared<bool>(true);
+  world.add_frame_hook([pending, number] {
+    MenuManager* manager = MenuManager::Instance.get();
+    if (!*pending || !manager || !manager->is_active_and_enabled()) return;
+    *pending = false;
+    MenuManager::m1 = number <= 15;
+    MenuManager::m2 = number >= 16 && number <= 30;
+    MenuManager::m3 = number >= 31;
+    manager->_MainMenu->set_active(false);
+    manager->LoadLevel(number);
+  });
+}
+
+void add_autopilot(engine::World& world) {
+  engine::Object& pilot = world.scene().create("Autopilot");
+  pilot.add_component<DemoRider>();
+  world.scene().keep_across_loads(pilot);
+}
+
+}  // namespace app

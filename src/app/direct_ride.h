@@ -1,0 +1,16 @@
+// Riding without the menus: `--level N` builds what the first scene would
+// (the ad facade, the analytics start-up), opens the Game scene and starts
+// level N in its mode; `--autopilot` lets the demo rider ride.
+#pragma once
+
+#include "platform/world.h"
+
+namespace app {
+
+/// The Game scene with level `number` loading (mode 1, 2 or 3 by its number).
+void start_level(engine::World& world, int number);
+
+/// A demo rider that drives whatever bike is current, for the whole run.
+void add_autopilot(engine::World& world);
+
+}  // namespace app

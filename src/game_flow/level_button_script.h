@@ -1,0 +1,25 @@
+// LevelButtonScript: one button of a level-select screen. A locked level
+// shows the lock picture; an unlocked one shows its number within the mode
+// and starts the level when pressed.
+#pragma once
+
+#include "platform/render.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+
+class LevelButtonScript : public engine::Component {
+ public:
+  int LevelName = 0;                  ///< the level number (global numbering)
+  bool LevelLocked = true;            ///< the level may not be played yet
+  engine::TextureRef unlockimg;       ///< scene: picture of an unlocked button
+  engine::TextureRef lockimg;         ///< scene: picture of a locked button
+  engine::Ref<engine::UiText> _Text;  ///< the button's label, taken when the number is set
+
+  /// Sets the button up for `levelNumber` from the stored unlock values.
+  void SetLevelNumber(int levelNumber);
+  /// The press: the click, then the level if it is unlocked.
+  void LoadLevel();
+};
+
+/// The number an unlocked button shows for a level: its place within the mode.
+int level_button_label(int level_number);

@@ -1,0 +1,83 @@
+// Level select: the button component, the three building sequences and the
+// way to the mode-select screen.
+#include "ads/ads_controller.h"
+#include "game_flow/level_button_script.h"
+#include "game_flow/menu_manager.h"
+#include "platform/store.h"
+
+int level_button_label(int n) {
+  if (n >= 16 && n <= 30) return n - 15;
+  if (n >= 31 && n <= 40) return n - 30;
+  return n;
+}
+
+void LevelButtonScript::SetLevelNumber(int levelNumber) {
+  _Text = object().get_component_in_children<engine::UiText>(true);
+  LevelName = levelNumber;
+  LevelLocked = true;
+  if (MenuManager::m1 && store().get_int("levelMax") >= LevelName) LevelLocked = false;
+  if (MenuManager::m2 && store().get_int("levelMax1") >= LevelName) LevelLocked = false;
+  if (MenuManager::m3 && store().get_int("levelMax2") >= LevelName) LevelLocked = false;
+
+  auto* image = object().get_component<engine::UiImage>();
+  if (LevelLocked) {
+    if (image) image->texture = lockimg;
+    return;
+  }
+  if (_Text) _Text->text = std::to_string(level_button_label(LevelName));
+  if (image) image->texture = unlockimg;
+}
+
+void LevelButtonScript::LoadLevel() {
+  MenuManager* manager = MenuManager::Instance.get();
+  if (manager) {
+    manager->PlayButtonSound();
+    if (!LevelLocked) manager->LoadLevel(LevelName);
+  }
+  if (AdsController* ads = AdsController::Instance.get()) {
+    ads->HideBannerAd_Admob(1);
+    ads->HideBannerAd_Admob(2);
+  }
+}
+
+void MenuManager::LoadLevelSelect() {
+  start_named("PopulateLevelButtons", PopulateLevelButtons());
+  start_named("LoadLevelSelectCoroutine", LoadLevelSelectCoroutine());
+}
+
+void MenuManager::LoadLevelSelect1() {
+  start_named("PopulateLevelButtons1", PopulateLevelButtons1());
+  start_named("LoadLevelSelectCoroutine", LoadLevelSelectCoroutine());
+}
+
+void MenuManager::LoadLevelSelect2() {
+  start_named("PopulateLevelButtons2", PopulateLevelButtons2());
+  start_named("LoadLevelSelectCoroutine", LoadLevelSelectCoroutine());
+}
+
+engine::Sequence MenuManager::LoadLevelSelectCoroutine() {
+  time().set_scale(1.0f);
+  start_named("FadeMusic", FadeMusic(true));
+  if (engine::Object* bike = scene().find("MotoCS(Clone)")) scene().destroy(*bike);
+  for (const engine::ObjectRef* screen : {&_WinScreen, &_PausedScreen, &_GameScreen1, &_GameScreen2, &_MainMenu}) {
+    if (*screen) (*screen)->set_active(false);
+  }
+  if (_ModeSelect) _ModeSelect->set_active(true);
+  co_await engine::next_frame();
+}
+
+engine::Sequence MenuManager::populate(engine::ObjectRef container, int first, int last) {
+  if (!container) co_return;
+  for (engine::Object* old_button : container->children()) scene().destroy(*old_button);
+  co_await engine::wait_seconds(0.1);
+  if (!container || !_LevelButtonPrefab) co_return;
+  for (int n = first; n <= last; ++n) {
+    engine::Object& button = scene().instantiate(_LevelButtonPrefab, container.get());
+    button.set_name("Level" + std::to_string(n));
+    if (auto* script = button.get_component<LevelButtonScript>()) script->SetLevelNumber(n);
+  }
+}
+
+engine::Sequence MenuManager::PopulateLevelButtons() { return populate(_LevelButtonsContainer, 1, 15); }
+engine::Sequence MenuManager::PopulateLevelButtons1() { return populate(_LevelButtonsContainer1, 16, 30); }
+engine::Sequence MenuManager::PopulateLevelButtons2() { return populate(_LevelButtonsContainer2, 31, _NumberLevels); }

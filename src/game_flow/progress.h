@@ -1,0 +1,29 @@
+// The game's saved progress in the store: which levels of each mode may be
+// played ("levelMax", "levelMax1", "levelMax2") and each level's best time
+// ("best" + level number). Every write is saved at once.
+#pragma once
+
+#include <string>
+
+namespace engine {
+class Store;
+}
+
+namespace progress {
+
+/// Writes the first level of each mode as unlocked where no value is stored
+/// yet ("levelMax" 1, "levelMax1" 16, "levelMax2" 31), saving after each.
+void seed_unlock_keys(engine::Store& store);
+
+/// The unlock key of the selected mode(s), in the order m1, m2, m3: raises
+/// each selected mode's value to level + 1 if the level has reached it.
+void apply_unlock_rule(engine::Store& store, int level_number, bool m1, bool m2, bool m3);
+
+/// Stores `seconds` as the level's best time if there is none yet or it is
+/// strictly faster.
+void apply_best_time_rule(engine::Store& store, int level_number, float seconds);
+
+/// "best" + the level number in decimal.
+std::string best_time_key(int level_number);
+
+}  // namespace progress

@@ -1,0 +1,171 @@
+// How a ride ends: the finish (victory effect, unlocks, best time, the win
+// screen), the crash screen, the ad break after either, and the ways on:
+// next level, play again, skip level.
+#include "ads/ads_controller.h"
+#include "game_flow/menu_manager.h"
+#include "game_flow/progress.h"
+#include "platform/input.h"
+#include "ride/camera_controller.h"
+
+namespace {
+
+AdsController* ads() { return AdsController::Instance.get(); }
+
+void show(const engine::ObjectRef& o, bool on) {
+  if (o) o->set_active(on);
+}
+
+bool shown_in_hierarchy(const engine::Object* o) { return o && o->active_in_hierarchy(); }
+
+void show_ride_banners() {
+  if (AdsController* a = ads()) {
+    a->ShowBannerAd_Admob(1);
+    a->ShowBannerAd_Admob(2);
+  }
+}
+
+}  // namespace
+
+void MenuManager::FinishedSound() {
+  if (_SFXSource && _WinClip) _SFXSource->play_one_shot(_WinClip);
+  if (m1) {
+    if (victoryeffects) {
+      // The rider's parachute leaves the bike and drifts on from where it is.
+      victoryeffects->set_parent(nullptr, true);
+      victoryeffects->set_active(true);
+    }
+    start_named("mode1Finish", mode1Finish());
+  } else if (m2) {
+    show(victoryeffects1, true);
+  } else if (m3) {
+    show(victoryeffects2, true);
+  }
+}
+
+engine::Sequence MenuManager::mode1Finish() {
+  co_await engine::wait_seconds(4.5);
+  Finished();
+}
+
+void MenuManager::Finished() {
+  progress::apply_unlock_rule(store(), _LevelNumber, m1, m2, m3);
+  show(_GameScreen1, false);
+  show(_GameScreen2, false);
+  if (engine::Object* notice = panel(15)) notice->set_active(true);
+  show(_WinScreen, true);
+  start_named("AdLoading", AdLoading());
+  skiplvlcount += 1;
+  DeleteCheckpoint();
+  progress::apply_best_time_rule(store(), _LevelNumber, _LevelTimer);
+  if (_WinLabel) _WinLabel->text = "YOUR TIME: " + (_TimeLabel ? _TimeLabel->text : std::string());
+  if (engine::Object* camera = scene().find("PlayerCamera")) {
+    if (auto* follow = camera->get_component<CameraController>()) follow->set_enabled(true);
+  }
+}
+
+void MenuManager::FinishCall() { Finished(); }
+
+void MenuManager::Crashed() {
+  if ((_PausedScreen && _PausedScreen->active_self()) || _Crashed) return;
+  if (engine::Object* notice = panel(15)) notice->set_active(true);
+  _Crashed = true;
+  start_named("AdLoading", AdLoading());
+  start_named("CrashedCoroutine", CrashedCoroutine());
+}
+
+engine::Sequence MenuManager::CrashedCoroutine() {
+  _DeathCount += 1;
+  show(_CrashedSubScreen, false);
+  show(_GameScreen1, false);
+  show(_GameScreen2, false);
+  if (_SFXSource && _CrashedClip) _SFXSource->play_one_shot(_CrashedClip);
+  show(_CrashedScreen, true);
+  failcount += 1;
+  show(_CrashedSubScreen, true);
+  if (failcount == 2) {
+    // Every second crash of the run offers the way back to the checkpoint.
+    if (Checkpoint) Checkpoint->set_interactable(true);
+    failcount = 0;
+  }
+  if (skiplvlcount == 2) skiplvlcount = 0;
+  while (!shown_in_hierarchy(_SkipLevel.get()) && !input().any_key_held() && !input().any_pointer_held()) {
+    co_await engine::next_frame();
+  }
+}
+
+engine::Sequence MenuManager::AdLoading() {
+  co_await engine::wait_seconds(0.5);
+  auto notice = [this](bool on) {
+    if (engine::Object* n = panel(15)) n->set_active(on);
+  };
+  auto interstitial = [] {
+    if (AdsController* a = ads()) a->ShowInterstitialAd_Admob();
+  };
+
+  if (shown_in_hierarchy(panel(3))) {  // the exit confirmation
+    co_await engine::wait_seconds(1.0);
+    interstitial();
+    notice(false);
+    if (AdsController* a = ads()) a->ShowBannerAd_Admob(2);
+  }
+  if (shown_in_hierarchy(panel(5))) notice(false);  // the mode select
+  for (std::size_t level_select : {6u, 7u, 8u}) {
+    if (!shown_in_hierarchy(panel(level_select))) continue;
+    notice(true);
+    co_await engine::wait_seconds(1.5);
+    interstitial();
+    notice(false);
+  }
+  if (shown_in_hierarchy(panel(14))) {  // the crash screen
+    co_await engine::wait_seconds(1.5);
+    interstitial();
+    notice(false);
+    show_ride_banners();
+    co_return;
+  }
+  if (shown_in_hierarchy(_PausedScreen.get()) || shown_in_hierarchy(_WinScreen.get())) {
+    co_await engine::wait_seconds(1.0);
+    interstitial();
+    notice(false);
+    show_ride_banners();
+  }
+}
+
+void MenuManager::LoadNextLevel(bool /*finished*/) {
+  DeleteCheckpoint();
+  show(_CrashedScreen, false);
+  show(_WinScreen, false);
+  progress::apply_unlock_rule(store(), _LevelNumber, m1, m2, m3);
+  _LevelNumber += 1;
+  if (_LevelNumber <= _NumberLevels) {
+    // The number is already the new one, so the loader keeps the new
+    // level's checkpoint, if it has one.
+    start_named("LoadLevelCoroutine", LoadLevelCoroutine(_LevelNumber));
+  } else {
+    fade_overlay_in_at_once();
+    LoadLevelSelect();
+  }
+}
+
+void MenuManager::LoadNextLevel() { LoadNextLevel(true); }
+
+void MenuManager::LoadNextLevelButtonPress() {
+  if (AdsController* a = ads()) {
+    a->HideBannerAd_Admob(1);
+    a->HideBannerAd_Admob(2);
+  }
+  if (_LevelNumber == 15 || _LevelNumber == 30) {
+    // The last level of mode 1 or 2: back to the mode select.
+    fade_overlay_in_at_once();
+    LoadLevelSelect();
+  } else {
+    LoadNextLevel(true);
+  }
+}
+
+void MenuManager::PlayAgain() { start_named("LoadLevelCoroutine", LoadLevelCoroutine(_LevelNumber)); }
+
+void MenuManager::SkipLevel() {
+  LoadNextLevel(true);
+  show(skiplevelbutton, false);
+}

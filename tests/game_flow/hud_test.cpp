@@ -1,0 +1,119 @@
+// The ride's display and controls.
+#include "game_fixture.h"
+#include "ride/motorcycle_controller.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::GameFixture;
+
+TEST(TimeLabel, ShowsMinutesSecondsAndHundredths) {
+  const struct {
+    float seconds;
+    const char* text;
+  } cases[] = {
+      {0.0f, "00:00:00"},       {0.0004f, "00:00:00"}, {0.0096f, "00:00:01"}, {65.5f, "01:05:50"},
+      {3599.999f, "59:59:99"},  {3600.0f, "00:00:00"}, {3725.5f, "02:05:50"}, {42.3f, "00:42:30"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(format_level_time(c.seconds), c.text) << c.seconds;
+}
+
+TEST(DistanceLabel, CountsTheGroundDistanceOnlyAndRoundsHalvesToEven) {
+  EXPECT_EQ(format_distance({12.5f, 50, 0}, {0, 0, 0}), "Distance To Finish: 12m");
+  EXPECT_EQ(format_distance({13.5f, 0, 0}, {0, 50, 0}), "Distance To Finish: 14m");
+  EXPECT_EQ(format_distance({3, 0, 4}, {0, 0, 0}), "Distance To Finish: 5m");
+}
+
+struct RideTest : GameFixture {
+  RideTest() { ride_level(1); }
+  Motorcycle_Controller& bike() { return *Motorcycle_Controller::Instance; }
+  void key(engine::Key k, bool down) { world().input().key_event(k, down); }
+};
+
+TEST_F(RideTest, AReleaseWinsInItsFrameAndTheOtherKeyTakesOverNext) {
+  key(engine::Key::w, true);
+  key(engine::Key::up, true);
+  hw.frames(1);
+  EXPECT_TRUE(bike().accelerate);
+  key(engine::Key::up, false);  // W is still held
+  hw.frames(1);
+  EXPECT_FALSE(bike().accelerate) << "the frame of the release";
+  hw.frames(1);
+  EXPECT_TRUE(bike().accelerate) << "the next frame";
+  key(engine::Key::w, false);
+  hw.frames(1);
+  EXPECT_FALSE(bike().accelerate);
+}
+
+TEST_F(RideTest, TheTimerAndLabelsRunOnlyWhileRiding) {
+  const float before = mm()._LevelTimer;
+  run(1.0);
+  EXPECT_NEAR(mm()._LevelTimer - before, 1.0f, 0.02f);
+  EXPECT_EQ(text(mm()._TimeLabel), format_level_time(mm()._LevelTimer));
+  EXPECT_TRUE(text(mm()._DistanceLabel).starts_with("Distance To Finish: "));
+  mm().PausePressed();
+  const float paused_at = mm()._LevelTimer;
+  run(1.0);
+  EXPECT_EQ(mm()._LevelTimer, paused_at);
+}
+
+TEST_F(RideTest, EscapePausesAndResumesButNotBothInOneFrame) {
+  key(engine::Key::escape, true);
+  hw.frames(1);
+  key(engine::Key::escape, false);
+  EXPECT_TRUE(mm()._PausedScreen->active_self());
+  EXPECT_FALSE(mm()._GameScreen2->active_self());
+  auto* frame = mm().bikebody->get_component<engine::RigidBody>();
+  EXPECT_TRUE(frame->is_kinematic()) << "the frame holds its place while paused";
+  world().time().set_scale(0.0f);  // as an ad countdown would
+  hw.frames(2);
+  key(engine::Key::escape, true);
+  hw.frames(1);
+  key(engine::Key::escape, false);
+  EXPECT_FALSE(mm()._PausedScreen->active_self()) << "resumed, and not paused again in the same frame";
+  EXPECT_TRUE(mm()._GameScreen2->active_self());
+  EXPECT_FALSE(frame->is_kinematic());
+  EXPECT_EQ(world().time().scale(), 1.0f);
+}
+
+TEST_F(RideTest, SpaceRequestsAJumpOnAnyScreen) {
+  mm().PausePressed();
+  key(engine::Key::space, true);
+  hw.frames(1);
+  EXPECT_TRUE(bike().jump);
+}
+
+TEST_F(RideTest, RKeyRestartsTheLevel) {
+  key(engine::Key::r, true);
+  hw.frames(1);
+  key(engine::Key::r, false);
+  EXPECT_EQ(mm().running_sequences("LoadLevelCoroutine"), 1u);
+  EXPECT_FALSE(mm().Checkpoint->interactable());
+}
+
+TEST_F(RideTest, HoldingRestartRestartsTheCourseDuringTheHold) {
+  store().set_string("CheckPoint1", "CheckpointA");
+  store().set_float("CheckPointTime1", 12.0f);
+  mm().RestartButtonStart();
+  run(1.2);
+  EXPECT_FALSE(store().has("CheckPoint1")) << "the course restart deleted the checkpoint";
+  EXPECT_EQ(mm().running_sequences("LoadLevelCoroutine"), 1u);
+  EXPECT_LT(mm()._RestartTimer, 0.0f);
+  mm().RestartButtonEnd();
+  EXPECT_EQ(mm().running_sequences("LoadLevelCoroutine"), 1u) << "the release does nothing more";
+}
+
+TEST_F(RideTest, AShortPressIsOnePlainRestartThatKeepsTheCheckpoint) {
+  store().set_string("CheckPoint1", "CheckpointA");
+  store().set_float("CheckPointTime1", 12.0f);
+  mm().RestartButtonStart();
+  run(0.5);
+  mm().RestartButtonEnd();
+  EXPECT_EQ(mm().running_sequences("LoadLevelCoroutine"), 1u);
+  EXPECT_TRUE(store().has("CheckPoint1"));
+  run(9.6);  // just past "GO"
+  EXPECT_NEAR(mm()._LevelTimer, 12.0f, 0.15f) << "resumed from the checkpoint's time";
+}
+
+}  // namespace

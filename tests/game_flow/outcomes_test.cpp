@@ -1,0 +1,161 @@
+// How rides end: crash and finish detection, the win and crash screens, the
+// ad breaks, next level, play again and skip.
+#include "game_fixture.h"
+#include "ride/body_trigger.h"
+#include "ride/camera_controller.h"
+#include "ride/motorcycle_controller.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::GameFixture;
+
+struct OutcomeTest : GameFixture {
+  BodyTrigger& rider_trigger() {
+    auto* trigger = mm().Bike->get_component_in_children<BodyTrigger>(true);
+    EXPECT_NE(trigger, nullptr);
+    return *trigger;
+  }
+  // A collider of a scenery object the rider's body can touch.
+  engine::Collider& scenery(const char* name, const char* tag) {
+    engine::Object& o = world().scene().create(name);
+    o.set_tag(tag);
+    o.set_position({0, -50, 0});
+    return o.add_component<engine::BoxCollider>();
+  }
+  void touch(const char* name, const char* tag) { rider_trigger().on_trigger_enter(scenery(name, tag)); }
+};
+
+TEST_F(OutcomeTest, AnUntaggedWallCrashesTheRiderAndOpensTheCrashScreen) {
+  ride_level(5);
+  touch("Wall", "Untagged");
+  EXPECT_TRUE(world().log().contains("Crashed with Wall"));
+  EXPECT_TRUE(Motorcycle_Controller::Instance->crashed);
+  EXPECT_TRUE(mm()._Crashed);
+  EXPECT_TRUE(mm()._CrashedScreen->active_self());
+  EXPECT_TRUE(mm()._CrashedSubScreen->active_self());
+  EXPECT_FALSE(mm()._GameScreen2->active_self()) << "the timer stops";
+  EXPECT_EQ(world().audio().times_played("crash"), 1);
+  ads().clear_requests();
+  run(1.6);  // the ad break: 0.5 s, then the crash screen's 1.5 s... not yet
+  EXPECT_EQ(ads().count("ShowInterstitialAd_Admob"), 0);
+  run(0.5);
+  EXPECT_EQ(ads().count("ShowInterstitialAd_Admob"), 1);
+  EXPECT_TRUE(ads().banner_requested(1));
+  EXPECT_TRUE(ads().banner_requested(2));
+  EXPECT_FALSE(panel(15)->active_self());
+}
+
+TEST_F(OutcomeTest, TheFinishLineAfterACrashDoesNothingAndAfterTheFinishTheGroundIsSafe) {
+  ride_level(5);
+  touch("Rock", "Ground");
+  ASSERT_TRUE(Motorcycle_Controller::Instance->crashed);
+  touch("FinishLine", "Finish");
+  EXPECT_FALSE(rider_trigger().finish);
+  EXPECT_EQ(world().audio().times_played("win_fanfare"), 0);
+
+  ride_level(5);
+  touch("FinishLine", "Finish");
+  EXPECT_TRUE(rider_trigger().finish);
+  touch("Ground2", "Ground");
+  EXPECT_FALSE(Motorcycle_Controller::Instance->crashed) << "the trigger is latched after the finish";
+}
+
+TEST_F(OutcomeTest, ModeOneFinishShowsTheParachuteThenTheWinScreen) {
+  ride_level(5);
+  ads().clear_requests();
+  engine::Object& chute = *mm().victoryeffects;
+  touch("FinishLine", "Finish");
+  EXPECT_EQ(world().audio().times_played("win_fanfare"), 1);
+  EXPECT_TRUE(chute.active_self());
+  EXPECT_EQ(chute.parent(), nullptr) << "the parachute leaves the bike";
+  EXPECT_FALSE(Motorcycle_Controller::Instance->isControllable);
+  auto* follow = world().scene().find("PlayerCamera")->get_component<CameraController>();
+  EXPECT_TRUE(follow->enabled()) << "mode 1 keeps following";
+  run(4.4);
+  EXPECT_FALSE(mm()._WinScreen->active_self());
+  const float timer_before_win = mm()._LevelTimer;
+  run(0.2);
+  EXPECT_TRUE(mm()._WinScreen->active_self());
+  EXPECT_GE(mm()._LevelTimer, timer_before_win) << "the timer ran until the win screen";
+  EXPECT_EQ(text(mm()._WinLabel), "YOUR TIME: " + text(mm()._TimeLabel));
+  EXPECT_EQ(store().get_int("levelMax"), 6);
+  EXPECT_NEAR(store().get_float("best5"), mm()._LevelTimer, 1e-4f);
+  run(1.6);
+  EXPECT_EQ(ads().count("ShowInterstitialAd_Admob"), 1);
+  EXPECT_TRUE(ads().banner_requested(1) && ads().banner_requested(2));
+}
+
+TEST_F(OutcomeTest, ModeTwoAndThreeFinishStopTheCameraThenFreezeTheBike) {
+  ride_level(31);
+  touch("FinishLine", "Finish");
+  auto* follow = world().scene().find("PlayerCamera")->get_component<CameraController>();
+  EXPECT_FALSE(follow->enabled());
+  EXPECT_TRUE(mm().victoryeffects2->active_self());
+  EXPECT_FALSE(mm().victoryeffects->active_self()) << "the parachute stays on the bike, hidden";
+  EXPECT_NE(mm().victoryeffects->parent(), nullptr);
+  auto* frame = mm().bikebody->get_component<engine::RigidBody>();
+  run(1.4);
+  EXPECT_FALSE(frame->is_kinematic());
+  run(0.2);
+  EXPECT_TRUE(frame->is_kinematic()) << "frozen 1.5 s after the line";
+  run(0.8);
+  EXPECT_FALSE(mm()._WinScreen->active_self());
+  run(0.3);
+  EXPECT_TRUE(mm()._WinScreen->active_self());
+  EXPECT_TRUE(follow->enabled()) << "the win screen turns the follow back on";
+  EXPECT_EQ(store().get_int("levelMax2"), 32);
+}
+
+TEST_F(OutcomeTest, ACrashWhilePausedIsIgnored) {
+  ride_level(5);
+  mm().PausePressed();
+  mm().Crashed();
+  EXPECT_FALSE(mm()._Crashed);
+  EXPECT_FALSE(mm()._CrashedScreen->active_self());
+}
+
+TEST_F(OutcomeTest, EverySecondCrashOffersTheCheckpoint) {
+  const bool expected[] = {false, true, false, true};
+  for (bool usable : expected) {
+    ride_level(5);
+    mm().Checkpoint->set_interactable(false);  // as the last restart left it
+    touch("Wall", "Untagged");
+    EXPECT_EQ(mm().Checkpoint->interactable(), usable);
+  }
+}
+
+TEST_F(OutcomeTest, NextAfterTheLastLevelOfAModeOpensTheModeSelect) {
+  ride_level(15);
+  mm().Finished();
+  mm().LoadNextLevelButtonPress();
+  hw.frames(2);
+  EXPECT_TRUE(mm()._ModeSelect->active_self());
+  EXPECT_FALSE(Motorcycle_Controller::Instance) << "the bike is gone at once";
+  EXPECT_EQ(mm().running_sequences("LoadLevelCoroutine"), 0u);
+}
+
+TEST_F(OutcomeTest, SkipOnLevelFifteenLoadsSixteenAndUnlocksWithoutABestTime) {
+  ride_level(15);
+  touch("Wall", "Untagged");
+  mm().SkipLevel();
+  EXPECT_EQ(mm()._LevelNumber, 16);
+  EXPECT_EQ(store().get_int("levelMax"), 16);
+  EXPECT_FALSE(store().has("best15"));
+  EXPECT_FALSE(mm().skiplevelbutton->active_self());
+  run_until_loaded();
+  EXPECT_TRUE(MenuManager::m1) << "the mode stays";
+  EXPECT_EQ(text(mm()._LevelLabel), "Level 16");
+}
+
+TEST_F(OutcomeTest, NextAfterTheGamesLastLevelOpensTheModeSelect) {
+  ride_level(40);
+  mm().Finished();
+  mm().LoadNextLevel(true);
+  hw.frames(2);
+  EXPECT_EQ(mm()._LevelNumber, 41);
+  EXPECT_TRUE(mm()._ModeSelect->active_self());
+}
+
+}  // namespace
