@@ -1,5 +1,6 @@
 // The game binary in a real window: what a player would see, read back from
 // its screenshots. Needs a display (scripts/test starts Xvfb); skips without.
+#include "support/run_game.h"
 #include "support/temp_dir.h"
 
 #include <glm/glm.hpp>
@@ -9,31 +10,15 @@
 #include <stb_image.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
-#include <sys/wait.h>
 
 namespace {
 
-struct GameRun {
-  int code = -1;
-  std::string output;  // standard output and standard error together
-};
-
 // `env` goes before the binary: an env command that changes its environment.
-GameRun run_game(const std::string& args, const std::string& env = "") {
-  GameRun r;
-  const std::string command = env + " " + std::string(MR_GAME_BINARY) + " " + args + " 2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return r;
-  std::array<char, 4096> buf{};
-  while (std::size_t n = std::fread(buf.data(), 1, buf.size(), pipe)) r.output.append(buf.data(), n);
-  const int status = ::pclose(pipe);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+testing_support::GameRun run_game(const std::string& args, const std::string& env = "") {
+  return testing_support::run_game(env + " " + MR_GAME_BINARY, args);
 }
 
 bool display_available() {
@@ -63,7 +48,7 @@ Image read_png(const std::filesystem::path& path) {
 
 TEST(WindowedGame, WithoutADisplayItSaysSoInOneLineAndExitsOne) {
   testing_support::TempDir dir;
-  const GameRun r = run_game("--frames 5 --data-dir " + dir.path().string(),
+  const auto r = run_game("--frames 5 --data-dir " + dir.path().string(),
                              "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
   EXPECT_EQ(r.code, 1) << r.output;
   EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
@@ -81,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Api, TestCourseShot, ::testing::Values("", "--gles"),
 TEST_P(TestCourseShot, ShowsSkyAboveGroundAndTheBikeNearTheMiddle) {
   if (!display_available()) GTEST_SKIP() << "no display (scripts/test starts Xvfb)";
   testing_support::TempDir dir;
-  const GameRun r = run_game(std::string("--level test --frames 180 --no-vsync ") + GetParam() + " --data-dir " +
+  const auto r = run_game(std::string("--level test --frames 180 --no-vsync ") + GetParam() + " --data-dir " +
                              dir.path().string() + " --screenshot " + (dir / "shot.png").string());
   ASSERT_EQ(r.code, 0) << r.output;
   const Image shot = read_png(dir / "shot.png");
