@@ -1,18 +1,37 @@
 #include "app/backends.h"
 
 #include "platform/audio.h"
+#include "platform/gl/gl_renderer.h"
+#include "platform/openal/openal_audio.h"
 #include "platform/particles.h"
 #include "platform/physics.h"
 #include "platform/render.h"
+#include "platform/sdl/sdl_window.h"
 #include "platform/ui.h"
 
 namespace app {
 
 bool install_backends(engine::World& world, const BackendOptions& options) {
+  // The window comes first: it is destroyed last, after the renderer that
+  // draws with its GL context.
+  engine::Window* window = nullptr;
+  if (!options.headless) {
+    auto opened = engine::SdlWindow::open(
+        world, engine::WindowSettings{.fullscreen = options.fullscreen, .gles = options.gles, .vsync = options.vsync});
+    if (!opened) return false;
+    window = &world.install(std::move(opened));
+  }
   world.install(engine::make_bullet_physics(world));
   world.install(std::make_unique<engine::ParticleSystem>(world));
-  world.install(std::make_unique<engine::AudioSystem>(world));
-  world.install(std::make_unique<engine::Renderer>(world));
+  if (window) {
+    world.install(engine::open_audio(world));
+    auto renderer = engine::GlRenderer::create(world, *window);
+    if (!renderer) return false;
+    world.install(std::move(renderer));
+  } else {
+    world.install(std::make_unique<engine::AudioSystem>(world));
+    world.install(std::make_unique<engine::Renderer>(world));
+  }
   engine::install_local_analytics(world, options.analytics);
   world.install(std::make_unique<engine::Ui>(world));
   return true;

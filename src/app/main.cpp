@@ -10,6 +10,7 @@
 #include "content/test_course.h"
 #include "platform/local_analytics/analytics_report.h"
 #include "platform/log.h"
+#include "platform/render.h"
 #include "platform/script.h"
 #include "platform/sqlite/sqlite_store.h"
 #include "platform/ui.h"
@@ -43,16 +44,18 @@ int main(int argc, char** argv) {
 
   engine::Log log;
   if (!ec) log.attach_file(data / "moto-ridge.log");
-  if (!options.headless) log.info("no window backend yet: running headless");
 
   engine::WorldConfig config;
-  config.virtual_clock = true;
+  config.virtual_clock = options.headless;
   config.seed = options.seed;
   config.data_dir = data;
   if (options.frame_time) config.frame_time = *options.frame_time;
   engine::World world(config, &log);
   world.set_store(std::make_unique<engine::Store>(engine::open_sqlite_store(data / "store.db", log), log));
-  app::BackendOptions backends{.headless = true};
+  app::BackendOptions backends{.headless = options.headless,
+                               .fullscreen = options.fullscreen,
+                               .gles = options.gles,
+                               .vsync = options.vsync};
   backends.analytics.firebase = {.dependency_check = options.analytics_check,
                                  .dependency_check_seconds = options.analytics_check_seconds};
   if (!app::install_backends(world, backends)) return 1;
@@ -80,6 +83,16 @@ int main(int argc, char** argv) {
       return 2;
     }
     script->attach();
+  }
+
+  // The screenshot is of the last frame: the one --frames ends on, or the
+  // one in which the script or the window asked to quit.
+  if (!options.screenshot.empty()) {
+    world.add_frame_hook([&world, &options, asked = false]() mutable {
+      if (asked || !((options.frames && world.time().frame() == options.frames) || world.quit_requested())) return;
+      asked = true;
+      world.renderer().request_screenshot(options.screenshot);
+    });
   }
 
   if (test_course) {

@@ -36,6 +36,10 @@ std::string usage_text() {
          "  --frames N           run N frames, then quit\n"
          "  --frame-time S       seconds per frame of the headless clock (default 1/60)\n"
          "  --script FILE        drive the game with a test script; exit 1 on a failed expectation\n"
+         "  --fullscreen         fill the screen instead of a 1280x720 window\n"
+         "  --gles               draw with OpenGL ES 3.0 instead of OpenGL 3.3 core\n"
+         "  --no-vsync           do not wait for the display between frames (for measuring)\n"
+         "  --screenshot FILE    write a PNG of the last frame drawn\n"
          "  --analytics-report   print the recorded analytics events and exit\n"
          "  --analytics-check STATUS\n"
          "                       what Firebase's dependency check reports: available (default),\n"
@@ -86,6 +90,15 @@ ParseResult parse_options(const std::vector<std::string_view>& args) {
     } else if (arg == "--script") {
       if (!value(v) || v.empty()) return fail("--script needs a file");
       o.script = std::filesystem::path(std::string(v));
+    } else if (arg == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (arg == "--gles") {
+      o.gles = true;
+    } else if (arg == "--no-vsync") {
+      o.vsync = false;
+    } else if (arg == "--screenshot") {
+      if (!value(v) || v.empty()) return fail("--screenshot needs a file");
+      o.screenshot = std::filesystem::path(std::string(v));
     } else if (arg == "--analytics-report") {
       o.analytics_report = true;
     } else if (arg == "--analytics-check") {

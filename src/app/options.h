@@ -23,6 +23,10 @@ struct Options {
   std::uint64_t frames = 0;                ///< 0: run until quit
   std::optional<float> frame_time;         ///< headless seconds per frame
   std::filesystem::path script;
+  bool fullscreen = false;                 ///< desktop-sized fullscreen window
+  bool gles = false;                       ///< OpenGL ES 3.0 context instead of OpenGL 3.3 core
+  bool vsync = true;                       ///< --no-vsync: frames as fast as they draw
+  std::filesystem::path screenshot;        ///< PNG of the last frame drawn; empty: none
   bool analytics_report = false;           ///< print the analytics record and exit
   engine::DependencyStatus analytics_check = engine::DependencyStatus::available;  ///< Firebase's check result
   float analytics_check_seconds = 0.0f;    ///< wall-clock seconds the check takes

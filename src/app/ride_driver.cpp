@@ -86,7 +86,8 @@ std::optional<RideDriver::Sample> RideDriver::sample() const {
     s.x = p.x;
     s.speed = glm::length(bike->body->velocity());
     // Along the ground: the horizontal distance, as the ride's label shows it.
-    if (const engine::Object* finish = world_.scene().find_with_tag("Finish")) {
+    if (!finish_) finish_ = world_.scene().find_with_tag("Finish");  // looked up once per level
+    if (const engine::Object* finish = finish_.get()) {
       const engine::Vec3 f = finish->position();
       s.distance_to_finish = std::hypot(f.x - p.x, f.z - p.z);
     }

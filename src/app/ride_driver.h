@@ -68,6 +68,7 @@ class RideDriver {
   std::optional<double> ride_start_;
   bool crashed_ = false;
   bool finished_ = false;
+  mutable engine::ObjectRef finish_;  // the current level's finish, once found
   std::optional<double> ended_at_;
   Sample last_;  // kept in case the bike is gone before the report
   std::chrono::steady_clock::time_point wall_start_;

@@ -1,6 +1,7 @@
 // The game binary's analytics: a headless run from the first scene records
 // into analytics.db, --analytics-check makes the dependency check fail, and
 // --analytics-report prints what was recorded.
+#include "support/run_game.h"
 #include "support/temp_dir.h"
 
 #include <gmock/gmock.h>
@@ -15,21 +16,8 @@ using testing::HasSubstr;
 
 namespace {
 
-struct GameRun {
-  int code = -1;
-  std::string output;  // standard output and standard error together
-};
-
-GameRun run_game(const std::string& args) {
-  GameRun r;
-  const std::string command = std::string(MR_GAME_BINARY) + " " + args + " 2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return r;
-  std::array<char, 4096> buf{};
-  while (std::size_t n = std::fread(buf.data(), 1, buf.size(), pipe)) r.output.append(buf.data(), n);
-  const int status = ::pclose(pipe);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+testing_support::GameRun run_game(const std::string& args) {
+  return testing_support::run_game(MR_GAME_BINARY, args);
 }
 
 std::size_t occurrences(const std::string& text, const std::string& what) {
@@ -41,12 +29,12 @@ std::size_t occurrences(const std::string& text, const std::string& what) {
 TEST(AnalyticsBinary, AHeadlessRunStartsFirebaseAndTheReportShowsTheRecord) {
   testing_support::TempDir dir;
   const std::string data = " --data-dir " + dir.path().string();
-  const GameRun run = run_game("--headless --frames 300" + data);
+  const testing_support::GameRun run = run_game("--headless --frames 300" + data);
   EXPECT_EQ(run.code, 0) << run.output;
   EXPECT_THAT(run.output, HasSubstr("Enabling data collection."));
   EXPECT_TRUE(std::filesystem::exists(dir / "analytics.db"));
 
-  const GameRun report = run_game("--analytics-report" + data);
+  const testing_support::GameRun report = run_game("--analytics-report" + data);
   EXPECT_EQ(report.code, 0) << report.output;
   EXPECT_THAT(report.output, HasSubstr("Analytics record " + (dir / "analytics.db").string()));
   EXPECT_THAT(report.output, HasSubstr("user properties: sign_up_method = \"Google\""));
@@ -55,13 +43,13 @@ TEST(AnalyticsBinary, AHeadlessRunStartsFirebaseAndTheReportShowsTheRecord) {
 TEST(AnalyticsBinary, AFailingCheckGivesOneErrorLineAndRecordsNothing) {
   testing_support::TempDir dir;
   const std::string data = " --data-dir " + dir.path().string();
-  const GameRun run = run_game("--headless --frames 120 --analytics-check unavailable-other" + data);
+  const testing_support::GameRun run = run_game("--headless --frames 120 --analytics-check unavailable-other" + data);
   EXPECT_EQ(run.code, 0) << run.output;
   EXPECT_EQ(occurrences(run.output, "Could not resolve all Firebase dependencies: UnavailableOther"), 1u)
       << run.output;
   EXPECT_THAT(run.output, testing::Not(HasSubstr("Enabling data collection.")));
 
-  const GameRun report = run_game("--analytics-report" + data);
+  const testing_support::GameRun report = run_game("--analytics-report" + data);
   EXPECT_EQ(report.code, 0);
   EXPECT_THAT(report.output, HasSubstr("The record is empty"));
 }
@@ -79,7 +67,7 @@ TEST(AnalyticsBinary, TheCheckDelayHoldsFirebaseBackForItsTime) {
 
 TEST(AnalyticsBinary, TheReportOfAMissingRecordSaysSo) {
   testing_support::TempDir dir;
-  const GameRun report = run_game("--analytics-report --data-dir " + (dir / "nobody").string());
+  const testing_support::GameRun report = run_game("--analytics-report --data-dir " + (dir / "nobody").string());
   EXPECT_EQ(report.code, 0);
   EXPECT_THAT(report.output, HasSubstr("No analytics record at"));
   EXPECT_FALSE(std::filesystem::exists(dir / "nobody")) << "the report creates nothing";

@@ -1,4 +1,5 @@
 // The game binary as a player or CI starts it.
+#include "support/run_game.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -12,33 +13,20 @@
 
 namespace {
 
-struct GameRun {
-  int code = -1;
-  std::string output;  // standard output and standard error together
-};
-
-GameRun run_game(const std::string& args) {
-  GameRun r;
-  const std::string command = std::string(MR_GAME_BINARY) + " " + args + " 2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return r;
-  std::array<char, 4096> buf{};
-  while (std::size_t n = std::fread(buf.data(), 1, buf.size(), pipe)) r.output.append(buf.data(), n);
-  const int status = ::pclose(pipe);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+testing_support::GameRun run_game(const std::string& args) {
+  return testing_support::run_game(MR_GAME_BINARY, args);
 }
 
 TEST(GameBinary, HeadlessRunOfSixHundredFramesExitsZero) {
   testing_support::TempDir dir;
-  const GameRun r = run_game("--headless --frames 600 --data-dir " + dir.path().string());
+  const testing_support::GameRun r = run_game("--headless --frames 600 --data-dir " + dir.path().string());
   EXPECT_EQ(r.code, 0) << r.output;
   EXPECT_TRUE(std::filesystem::exists(dir / "store.db"));
   EXPECT_TRUE(std::filesystem::exists(dir / "moto-ridge.log"));
 }
 
 TEST(GameBinary, UnknownOptionExitsTwoWithOneLine) {
-  const GameRun r = run_game("--bogus");
+  const testing_support::GameRun r = run_game("--bogus");
   EXPECT_EQ(r.code, 2);
   EXPECT_EQ(r.output, "moto-ridge: unknown option \"--bogus\" (see --help)\n");
 }
@@ -49,7 +37,7 @@ TEST(GameBinary, FailingScriptExitsOneAndNamesItsLine) {
     std::ofstream script(dir / "fail.script");
     script << "store levelMax 1\nwait 0.5\nexpect store levelMax 2\n";
   }
-  const GameRun r = run_game("--headless --data-dir " + dir.path().string() + " --script " +
+  const testing_support::GameRun r = run_game("--headless --data-dir " + dir.path().string() + " --script " +
                          (dir / "fail.script").string());
   EXPECT_EQ(r.code, 1) << r.output;
   EXPECT_NE(r.output.find("fail.script:3: expect store levelMax 2: found 1"), std::string::npos) << r.output;

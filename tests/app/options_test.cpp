@@ -17,6 +17,14 @@ TEST(Options, GoodOptionsParse) {
   EXPECT_EQ(r.options.seed, 7u);
   EXPECT_EQ(r.options.data_dir, "/tmp/x");
   EXPECT_FLOAT_EQ(*r.options.frame_time, 0.02f);
+  EXPECT_TRUE(r.options.vsync);
+
+  const auto window = app::parse_options({"--fullscreen", "--gles", "--no-vsync", "--screenshot", "shot.png"});
+  ASSERT_EQ(window.error, "");
+  EXPECT_TRUE(window.options.fullscreen);
+  EXPECT_TRUE(window.options.gles);
+  EXPECT_FALSE(window.options.vsync);
+  EXPECT_EQ(window.options.screenshot, "shot.png");
   EXPECT_FALSE(r.options.alert_demo);
   EXPECT_TRUE(app::parse_options({"--alert-demo"}).options.alert_demo);
 }
@@ -36,6 +44,7 @@ TEST(Options, BadOptionsSayWhatIsWrong) {
       {{"--frame-time", "0"}, "--frame-time needs seconds above 0 and at most 1"},
       {{"--data-dir"}, "--data-dir needs a folder"},
       {{"--script"}, "--script needs a file"},
+      {{"--screenshot"}, "--screenshot needs a file"},
   };
   for (const Case& c : cases) EXPECT_EQ(app::parse_options(c.args).error, c.error);
 }

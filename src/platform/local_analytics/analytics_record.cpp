@@ -2,6 +2,7 @@
 
 #include "platform/assert.h"
 #include "platform/log.h"
+#include "platform/sqlite/move_aside.h"
 
 #include <sqlite3.h>
 
@@ -100,38 +101,6 @@ sqlite3* open_checked(const std::string& target, bool in_memory, std::string& wh
   return db;
 }
 
-std::string file_timestamp() {
-  const std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-  return buf;
-}
-
-// Renames the file (and its WAL companions) aside; nothing is deleted, so a
-// person can still look at what was there.
-std::filesystem::path move_aside(const std::filesystem::path& path) {
-  std::filesystem::path target = path;
-  target += ".corrupt-" + file_timestamp();
-  std::error_code ec;
-  for (int n = 1; std::filesystem::exists(target, ec); ++n) {
-    target = path;
-    target += ".corrupt-" + file_timestamp() + "-" + std::to_string(n);
-  }
-  std::filesystem::rename(path, target, ec);
-  for (const char* suffix : {"-wal", "-shm"}) {
-    std::filesystem::path side = path;
-    side += suffix;
-    if (std::filesystem::exists(side, ec)) {
-      std::filesystem::path side_target = target;
-      side_target += suffix;
-      std::filesystem::rename(side, side_target, ec);
-    }
-  }
-  return target;
-}
-
 nlohmann::ordered_json parse_parameters(const std::string& text) {
   auto parsed = nlohmann::ordered_json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (parsed.is_discarded() || !parsed.is_object()) return nlohmann::ordered_json::object();
@@ -156,7 +125,7 @@ std::shared_ptr<AnalyticsRecord> AnalyticsRecord::open(const std::filesystem::pa
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
   sqlite3* db = open_checked(path.string(), false, why);
   if (!db && std::filesystem::exists(path, ec)) {
-    const std::filesystem::path aside = move_aside(path);
+    const std::filesystem::path aside = move_database_aside(path);
     log.error("analytics record {} is unreadable ({}); moved it to {} and started a fresh record", path.string(),
               why, aside.string());
     db = open_checked(path.string(), false, why);

@@ -1,6 +1,7 @@
 #include "platform/sqlite/sqlite_store.h"
 
 #include "platform/log.h"
+#include "platform/sqlite/move_aside.h"
 
 #include <sqlite3.h>
 
@@ -134,37 +135,6 @@ sqlite3* open_checked(const std::filesystem::path& path, std::string& why) {
   return db;
 }
 
-std::string timestamp() {
-  const std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-  return buf;
-}
-
-// Renames the file (and its WAL companions) aside; never deletes anything.
-std::filesystem::path move_aside(const std::filesystem::path& path) {
-  std::filesystem::path target = path;
-  target += ".corrupt-" + timestamp();
-  for (int n = 1; std::filesystem::exists(target); ++n) {
-    target = path;
-    target += ".corrupt-" + timestamp() + "-" + std::to_string(n);
-  }
-  std::error_code ec;
-  std::filesystem::rename(path, target, ec);
-  for (const char* suffix : {"-wal", "-shm"}) {
-    std::filesystem::path side = path;
-    side += suffix;
-    if (std::filesystem::exists(side, ec)) {
-      std::filesystem::path side_target = target;
-      side_target += suffix;
-      std::filesystem::rename(side, side_target, ec);
-    }
-  }
-  return target;
-}
-
 }  // namespace
 
 std::unique_ptr<StoreFile> open_sqlite_store(const std::filesystem::path& path, Log& log) {
@@ -173,7 +143,7 @@ std::unique_ptr<StoreFile> open_sqlite_store(const std::filesystem::path& path, 
   std::string why;
   sqlite3* db = open_checked(path, why);
   if (!db) {
-    const std::filesystem::path aside = move_aside(path);
+    const std::filesystem::path aside = move_database_aside(path);
     log.error("store {} is unreadable ({}); moved it to {} and started a fresh store", path.string(), why,
               aside.string());
     db = open_checked(path, why);
