@@ -101,6 +101,8 @@ float* rider_field(DemoRider& rider, const std::string& name) {
   if (name == "wheelie_limit") return &rider.wheelie_limit;
   if (name == "nose_down_limit") return &rider.nose_down_limit;
   if (name == "look_ahead") return &rider.look_ahead;
+  if (name == "landing_reach") return &rider.landing_reach;
+  if (name == "landing_max_pitch") return &rider.landing_max_pitch;
   return nullptr;
 }
 

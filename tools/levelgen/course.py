@@ -311,10 +311,13 @@ class Level:
         return self.scripted("animated", x - lead, name + "Zone", parts, size=(zone_width, 8, 4),
                              notes=f"starts swinging as the rider comes within {lead} m")
 
-    def bridge(self, x0, x1, y, planks, lead, name="Bridge", mass=60):
-        """Planks from x0 to x1 with their tops at y; each one falls once the
-        rider is `lead` metres onto it."""
+    def bridge(self, x0, x1, y, planks, name="Bridge", mass=60, lead=None):
+        """Planks from x0 to x1 with their tops at y; each one falls into the
+        gap once the rider is `lead` metres past its start (by default just
+        past its end, so that it drops behind the rear wheel)."""
         length = (x1 - x0) / planks
+        if lead is None:
+            lead = length + 0.8
         for i in range(planks):
             px = x0 + i * length
             plank = {"name": f"{name}Plank{i + 1}", "kind": "box", "tag": "Ground",
@@ -341,6 +344,22 @@ class Level:
         tower = {"name": name + "Tower", "kind": "box", "tag": "Untagged", "position": vec(x, g + height / 2, z),
                  "size": vec(1.4, height + 0.5, 1.0), "material": "stone"}
         return self.scripted("animated", x - 6, name, [blades, tower], size=(4, 8, 4))
+
+    def mill_sweep(self, x, name, lead, hub=5.5, blade=9.0, speed=-60.0):
+        """Windmill sails turning across the lane at x, their hub `hub`
+        metres up: they rest level and start turning when the rider is
+        `lead` metres away; the lower sail's tip passes 1 m over the
+        ground."""
+        g = self.ground_y(x)
+        sails = {"name": name + "Sails", "kind": "box", "tag": "Untagged", "position": vec(x, g + hub, 0),
+                 "rotation": [0, 0, 90], "size": vec(0.5, blade, 0.25), "material": "ramp_wood",
+                 "animation": {"motion": "rotate", "axis": [0, 0, 1], "speed": speed}}
+        tower = {"name": name + "Tower", "kind": "box", "tag": "Untagged", "position": vec(x, g + (hub + 1) / 2, 3.2),
+                 "size": vec(1.6, hub + 1.5, 1.6), "material": "stone"}
+        cap = {"name": name + "Cap", "kind": "box", "tag": "Untagged", "position": vec(x, g + hub, 1.6),
+               "size": [0.8, 0.8, 3.0], "material": "stone"}
+        return self.scripted("animated", x - lead, name, [sails, tower, cap],
+                             notes=f"the sails start turning as the rider comes within {lead} m")
 
     def crusher(self, x, name, lead, drop=2.6, period=2.0, width=2.0):
         """A press over the lane at x that drops `drop` metres and rises again
@@ -436,6 +455,18 @@ class Level:
             for k, pz in enumerate(z):
                 self.box(px, (top - 0.4 - 6.5) / 2, (0.35, top - 0.4 + 6.5, 0.35), f"{n}_{i + 1}_{k + 1}",
                          material="ramp_wood", tag="Untagged", z=pz)
+
+    def summary(self):
+        """One line per piece with its x, for checking a layout by eye."""
+        self.close()
+        lines = [f"Level{self.number} \"{self.name}\""]
+        for o in self.objects:
+            if o["kind"] == "ground":
+                pts = o["points"]
+                lines.append(f"  ground {o['name']}: x {pts[0][0]} .. {pts[-1][0]}")
+            elif o["kind"] not in ("box",) or o.get("tag") != "Untagged":
+                lines.append(f"  {o['kind']} {o['name']}: x {o['position'][0]}")
+        return "\n".join(lines)
 
     # --- Output ----------------------------------------------------------------------
 

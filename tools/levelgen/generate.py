@@ -29,6 +29,7 @@ def main():
     default_out = os.path.normpath(os.path.join(here, "..", "..", "resources", "levels"))
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--out", default=default_out, help="folder to write LevelN.json into")
+    parser.add_argument("--summary", action="store_true", help="print each level's layout instead")
     parser.add_argument("levels", nargs="*", type=int, help="level numbers (default: all generated levels)")
     args = parser.parse_args()
     numbers = args.levels or sorted(DESIGNS)
@@ -38,6 +39,9 @@ def main():
             sys.exit(f"generate.py: level {n} is not generated here")
         level = DESIGNS[n]()
         assert level.number == n, f"level {n} builds level {level.number}"
+        if args.summary:
+            print(level.summary())
+            continue
         path = os.path.join(args.out, f"Level{n}.json")
         with open(path, "w") as f:
             f.write(level.json())

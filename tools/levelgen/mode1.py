@@ -52,7 +52,7 @@ def level3():
     runout(lv)
     lv.start()
     lv.checkpoint(125, "CheckPoint1")
-    lv.bridge(170, 186, 0, 4, lead=4.5, name="FootBridge")
+    lv.bridge(170, 186, 0, 4, name="FootBridge")
     lv.rockfall(212, "RockFall", dx=-9, height=6)
     lv.checkpoint(272, "CheckPoint2")
     lv.wedge(296, 6, 1.5)
@@ -109,4 +109,177 @@ def level5():
     return lv
 
 
-LEVELS = {n: f for n, f in ((2, level2), (3, level3), (4, level4), (5, level5))}
+def level6():
+    lv = Level(6, "Quarry Edge", "Mode 1: down through a rock quarry: a ledge, three terraces, a "
+               "climb out to the rim, a wide gap from a lip, and rocks that break off the quarry wall "
+               "as the rider passes.", look=ROCK)
+    lv.ground("QuarryTop", -20, round=0.6).flat(60).slope(10, 2).flat(30).to(1, -3).flat(25)
+    lv.stairs(3, -1.5, 6, riser=0.4).flat(45).ease(30, 5.5).flat(25).slope(6, 2.5)
+    lv.gap(16, dy=-2.5, name="FarRim")
+    lv.flat(40).ease(40, 6).flat(20).to(1, -5).slope(30, -1).flat(75)
+    runout(lv)
+    lv.start()
+    lv.checkpoint(150, "CheckPoint1")
+    lv.rockfall(268, "WallCrumble", dx=14, height=9, z=3.2, size=1.6)
+    lv.checkpoint(262, "CheckPoint2")
+    lv.rockfall(405, "RockFall", dx=-10, height=7)
+    lv.removable(420, "QuarryGate", material="hazard")
+    lv.finish(452)
+    for x, w, h in ((20, 10, 6), (110, 14, 9), (160, 12, 12), (300, 16, 8), (390, 10, 5)):
+        lv.scenery(x, (w, h, 4), f"QuarryWall{x}", material="stone", z=8)
+    lv.scenery(230, (2, 1.5, 1.5), "Boulder1", material="stone", z=4.5)
+    lv.scenery(415, (1.5, 1, 1.2), "Boulder2", material="stone", z=4)
+    return lv
+
+
+def level7():
+    lv = Level(7, "Fence Hopper", "Mode 1: a rhythm of four kickers, each with a fence behind it to "
+               "clear; a footbridge that drops into the brook behind the rider; a "
+               "windmill and a paper gate.")
+    lv.ground("Paddock", -20).flat(285)
+    lv.gap(16, name="FarPaddock")
+    lv.flat(40).hill(40, 3).flat(30).ease(30, 2).flat(40).ease(20, -2).flat(75)
+    runout(lv)
+    lv.start()
+    for i, x in enumerate((60, 105, 150, 195)):
+        lv.wedge(x, 6, 1.8, name=f"Kicker{i + 1}")
+        lv.box(x + 16, 0.45, (0.3, 1.0, 4), f"Fence{i + 1}", material="ramp_wood", tag="Untagged")
+    lv.checkpoint(238, "CheckPoint1")
+    lv.bridge(265, 281, 0, 4, name="FootBridge")
+    lv.windmill(340, z=7)
+    lv.checkpoint(385, "CheckPoint2")
+    lv.removable(455, "PaperGate", material="hazard")
+    lv.finish(490)
+    lv.fence(0, 40)
+    lv.fence(250, 300)
+    for x in (90, 180, 280, 400, 460):
+        lv.tree(x, z=7)
+    lv.house(350, z=13)
+    return lv
+
+
+def level8():
+    lv = Level(8, "Terrace Valley", "Mode 1: down the terraces into a valley, over a run of bumps and "
+               "a brook, up a flight of low steps and over a table-top; a windmill on the far slope.")
+    lv.ground("Terraces", -20, round=0.5).flat(50).ease(20, 1).stairs(5, -1.2, 7, riser=0.5).flat(30)
+    lv.bumps(5, 0.6, 7).flat(20).slope(6, 1.5)
+    lv.gap(10, dy=-1.5, name="Valley")
+    lv.flat(30).stairs(6, 0.5, 5, riser=0.4).flat(25).ease(25, 2).flat(15)
+    lv.slope(8, 3).flat(16).slope(10, -3).flat(40).hill(40, 3).flat(85)
+    runout(lv)
+    lv.start()
+    lv.checkpoint(105, "CheckPoint1")
+    lv.rockfall(135, "RockFall", dx=-9, height=7)
+    lv.checkpoint(262, "CheckPoint2")
+    lv.windmill(300, z=7)
+    lv.checkpoint(395, "CheckPoint3")
+    lv.removable(470, "ValleyGate", material="ramp_wood")
+    lv.finish(500)
+    for x in (10, 120, 200, 280, 420, 480):
+        lv.tree(x, z=6.5)
+    lv.bales(230)
+    lv.house(440, z=12)
+    return lv
+
+
+def level9():
+    lv = Level(9, "Haystacks", "Mode 1: over stacks of hay: ramps up onto the stacks, a leap from "
+               "one stack to the next over barrels hidden between them, a bale that tumbles down "
+               "behind the rider, and a dip with a barrel that only a short jump finds.")
+    lv.ground("Farmyard", -20).flat(490)
+    runout(lv)
+    lv.start()
+    # Stack A: up, along, down.
+    lv.wedge(60, 10, 2)
+    lv.block(70, 40, 2, "StackA", material="crate")
+    lv.wedge(110, 8, 2, name="StackADown", down=True)
+    lv.checkpoint(135, "CheckPoint1")
+    # Stacks B and C with barrels between them.
+    lv.wedge(165, 10, 2.5)
+    lv.block(175, 32, 2.5, "StackB", material="crate")
+    lv.bomb(209.5)
+    lv.bomb(211.8)
+    lv.block(214, 34, 1.5, "StackC", material="crate")
+    lv.wedge(248, 8, 1.5, name="StackCDown", down=True)
+    lv.scripted("falling", 262, "BaleDrop", [
+        {"name": "FallingBale", "kind": "box", "position": [252, 6, 3.2], "size": [1.6, 1.2, 1.2],
+         "material": "crate", "physics": {"mass": 40}}])
+    lv.checkpoint(285, "CheckPoint2")
+    # A kicker over two barrels, then a last stack.
+    lv.wedge(320, 6, 1.8)
+    lv.bomb(338)
+    lv.bomb(342)
+    lv.wedge(375, 10, 3)
+    lv.block(385, 30, 3, "StackD", material="crate")
+    lv.wedge(415, 10, 3, name="StackDDown", down=True)
+    lv.removable(450, "BarnDoor", material="ramp_wood")
+    lv.finish(480)
+    lv.house(100, z=12, w=12, h=7)
+    lv.bales(30, count=3)
+    lv.bales(240)
+    lv.bales(345, count=3)
+    lv.fence(400, 450)
+    return lv
+
+
+def level10():
+    lv = Level(10, "Broken Bridge", "Mode 1: a gorge crossed on an old bridge whose planks fall "
+               "into the gorge one by one behind the rider, a run of bumps, a step-up jump to the "
+               "high bank and a second, shorter bridge over a creek.")
+    lv.ground("WestBank", -20).flat(60).hill(40, 2).flat(70)
+    lv.gap(24, name="EastBank")
+    lv.flat(40).bumps(4, 0.7, 7).flat(30).slope(6, 2.5)
+    lv.gap(14, dy=0.5, name="HighBank")
+    lv.flat(30).ease(25, -3).flat(40)
+    lv.gap(12, name="Meadow")
+    lv.flat(50).hill(40, 2.5).flat(95)
+    runout(lv)
+    lv.start()
+    lv.checkpoint(100, "CheckPoint1")
+    lv.bridge(150, 174, 0, 6, name="GorgeBridge")
+    lv.checkpoint(300, "CheckPoint2")
+    lv.bridge(387, 399, 0, 3, name="CreekBridge")
+    lv.rockfall(440, "RockFall", dx=-9, height=7)
+    lv.checkpoint(475, "CheckPoint3")
+    lv.windmill(500, z=8)
+    lv.finish(530)
+    for x in (20, 120, 200, 260, 360, 420, 510):
+        lv.tree(x, z=6.5)
+    for x in (146, 178):
+        lv.scenery(x, (0.5, 4, 0.5), f"BridgePost{x}", material="ramp_wood", z=-2.6)
+        lv.scenery(x, (0.5, 4, 0.5), f"BridgePostFar{x}", material="ramp_wood", z=2.6)
+    return lv
+
+
+def level11():
+    lv = Level(11, "Ridge Line", "Mode 1: a chain of table-tops along a ridge with deep pits between "
+               "them; a barrel waits at the near edge of each table for a jump that falls short, and "
+               "windmill sails sweep the last table.")
+    lv.ground("RidgeStart", -20).flat(80).slope(6, 2.5)
+    x = lv.x
+    tables = []
+    for i, length in enumerate((22, 60, 22, 22)):
+        lv.gap(20, dy=-2.5, name=f"Table{i + 1}")
+        tables.append(lv.x)
+        lv.flat(length).slope(6, 2.5)
+    lv.gap(20, dy=-2.5, name="RidgeEnd")
+    end = lv.x
+    lv.flat(60).hill(40, 3).flat(40).ease(30, -4).flat(85)
+    runout(lv)
+    lv.start()
+    for i, t in enumerate(tables):
+        lv.bomb(t + 1.5, name=f"EdgeBarrel{i + 1}")
+    lv.checkpoint(tables[1] + 14, "CheckPoint1")
+    lv.checkpoint(end + 30, "CheckPoint2")
+    lv.mill_sweep(end + 100, "Mill", lead=50)
+    lv.checkpoint(end + 140, "CheckPoint3")
+    lv.removable(end + 200, "RidgeGate", material="hazard")
+    lv.finish(end + 225)
+    lv.windmill(x - 40, z=9)
+    for t in tables:
+        lv.tree(t + 11, z=5)
+    return lv
+
+
+LEVELS = {n: f for n, f in ((2, level2), (3, level3), (4, level4), (5, level5), (6, level6), (7, level7),
+                            (8, level8), (9, level9), (10, level10), (11, level11))}
