@@ -281,5 +281,140 @@ def level11():
     return lv
 
 
+def level12():
+    lv = Level(12, "Thunder Downs", "Mode 1: open downs: a field of bumps, a climb and a staircase "
+               "down, windmill sails that sweep the track, a long gap, big bumps and a rock that "
+               "drops onto the track ahead of a slow rider.")
+    lv.ground("Downs", -20).flat(60).bumps(6, 0.8, 8).flat(30).ease(30, 6).flat(15)
+    lv.stairs(4, -1.5, 6, riser=0.4).flat(40).slope(6, 2.5)
+    lv.gap(24, dy=-2.5, name="FarDowns")
+    lv.flat(40).bumps(8, 1.0, 9).flat(30).hill(50, 5).flat(30).slope(6, 2)
+    lv.gap(16, dy=-2, name="LastDown")
+    lv.flat(95)
+    runout(lv)
+    lv.start()
+    lv.checkpoint(108, "CheckPoint1")
+    lv.mill_sweep(215, "Mill", lead=48)
+    lv.checkpoint(285, "CheckPoint2")
+    lv.rockfall(380, "RockFall", dx=14, height=8)
+    lv.checkpoint(465, "CheckPoint3")
+    lv.removable(560, "StormGate", material="hazard")
+    lv.finish(585)
+    for x in (20, 140, 250, 330, 420, 520):
+        lv.tree(x, z=7)
+    lv.house(470, z=13, w=10)
+    return lv
+
+
+def level13():
+    lv = Level(13, "Cliffside", "Mode 1: along the cliffs: a drop off the clifftop onto the slope "
+               "below, a steep climb to a ledge where rocks come down ahead of the rider, a leap "
+               "down to a lower ledge, steps and a last long jump off the headland.", look=ROCK)
+    lv.ground("Clifftop", -20, round=0.7).flat(70).ease(40, 8).flat(20).to(1, -6).slope(25, -2)
+    lv.flat(30)
+    cp1 = lv.x - 15
+    lv.ease(30, 10).flat(10)
+    slide = lv.x
+    lv.flat(20).slope(6, 1.5)
+    lv.gap(18, dy=-5.5, name="LowerLedge")
+    cp2 = lv.x + 20
+    lv.flat(30).to(1, -6).slope(20, -2).flat(30).stairs(5, 0.5, 4).flat(20).ease(40, 6).flat(25)
+    cp3 = lv.x - 10
+    lv.slope(6, 2)
+    lv.gap(22, dy=-8.5, name="Headland")
+    home = lv.x
+    lv.flat(110)
+    runout(lv)
+    lv.start()
+    lv.checkpoint(cp1, "CheckPoint1")
+    lv.rockfall(slide, "RockSlide", dx=14, height=9, size=1.4)
+    lv.checkpoint(cp2, "CheckPoint2")
+    lv.checkpoint(cp3, "CheckPoint3")
+    lv.finish(home + 85)
+    for x, w, h in ((0, 12, 10), (95, 16, 16), (170, 14, 20), (240, 20, 14), (380, 16, 16), (470, 12, 8)):
+        lv.scenery(x, (w, h, 4), f"CliffWall{x}", material="stone", z=9)
+    lv.scenery(cp1 - 6, (2, 1.2, 1.5), "Boulder1", material="stone", z=4)
+    lv.windmill(home + 40, z=8)
+    return lv
+
+
+def level14():
+    lv = Level(14, "Long Jump Meadow", "Mode 1: the longest jumps of the meadows, one after another, "
+               "each onto a landing with a barrel at its near edge for a jump that comes up short and "
+               "a kicker at its far end; sails sweep the last run-in.")
+    # Each lip is steeper than the one before, for a longer gap.
+    lv.ground("RunIn", -20).flat(90).slope(6, 3)
+    landings = []
+    for i, (width, length, lip) in enumerate(((22, 40, (7, 3.5)), (24, 45, (8, 4)), (26, 40, (6, 2.5)))):
+        lv.gap(width, dy=-(3, 3.5, 4)[i], name=f"Landing{i + 1}")
+        landings.append(lv.x)
+        lv.flat(length).slope(*lip)
+    lv.gap(20, dy=-2.5, name="Meadow")
+    meadow = lv.x
+    lv.flat(50).hill(40, 2).flat(50).ease(30, 3).flat(30).slope(6, 2)
+    lv.gap(18, dy=-5, name="Home")
+    home = lv.x
+    lv.flat(95)
+    runout(lv)
+    lv.start()
+    for i, x in enumerate(landings):
+        lv.bomb(x + 1.5, name=f"ShortBarrel{i + 1}")
+    lv.checkpoint(landings[1] + 8, "CheckPoint1")
+    lv.checkpoint(meadow + 25, "CheckPoint2")
+    lv.mill_sweep(meadow + 160, "Mill", lead=50)
+    lv.checkpoint(home + 20, "CheckPoint3")
+    lv.rockfall(home + 45, "RockFall", dx=-9, height=7)
+    lv.finish(home + 85)
+    for x in landings:
+        lv.tree(x + 20, z=6)
+    lv.house(meadow + 60, z=13)
+    lv.fence(meadow + 90, meadow + 130)
+    return lv
+
+
+def level15():
+    lv = Level(15, "Storm Ridge", "Mode 1, the last meadow: everything the meadows have taught, in "
+               "one long ride: a staircase, a gorge bridge that falls away, table-tops with barrels, "
+               "a drop off the ridge, sails to time, big bumps and the longest jump home.")
+    lv.ground("Foothills", -20).flat(50).ease(35, 7).flat(15).stairs(4, -1.5, 6, riser=0.4).flat(40)
+    cp1 = lv.x - 20
+    gorge = lv.x
+    lv.gap(20, name="GorgeEnd")
+    lv.flat(40).slope(6, 2.5)
+    tables = []
+    for i in range(2):
+        lv.gap(20, dy=-2.5, name=f"Table{i + 1}")
+        tables.append(lv.x)
+        lv.flat(26).slope(6, 2.5)
+    lv.gap(20, dy=-2.5, name="Ridge")
+    ridge = lv.x
+    lv.flat(55)
+    cp2 = lv.x - 20
+    lv.ease(40, 8).flat(20).to(1, -6).slope(25, -2).flat(30)
+    mill = lv.x - 5
+    lv.flat(45)
+    cp3 = lv.x - 10
+    lv.bumps(5, 1.0, 9).flat(25).slope(6, 3)
+    lv.gap(26, dy=-3, name="Home")
+    home = lv.x
+    lv.flat(75)
+    runout(lv)
+    lv.start()
+    lv.checkpoint(cp1, "CheckPoint1")
+    lv.bridge(gorge, gorge + 20, lv.ground_y(gorge), 5, name="GorgeBridge")
+    for i, x in enumerate(tables):
+        lv.bomb(x + 1.5, name=f"EdgeBarrel{i + 1}")
+    lv.checkpoint(cp2, "CheckPoint2")
+    lv.mill_sweep(mill, "Mill", lead=48)
+    lv.checkpoint(cp3, "CheckPoint3")
+    lv.removable(home + 25, "StormGate", material="hazard")
+    lv.finish(home + 45)
+    for x in (20, 130, 200, 300, 420, 520, 600):
+        lv.tree(x, z=7)
+    lv.windmill(ridge + 40, z=9)
+    return lv
+
+
 LEVELS = {n: f for n, f in ((2, level2), (3, level3), (4, level4), (5, level5), (6, level6), (7, level7),
-                            (8, level8), (9, level9), (10, level10), (11, level11))}
+                            (8, level8), (9, level9), (10, level10), (11, level11), (12, level12),
+                            (13, level13), (14, level14), (15, level15))}
