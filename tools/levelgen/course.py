@@ -184,6 +184,13 @@ class Level:
                         return y0 + (y1 - y0) * (x - x0) / (x1 - x0)
         raise ValueError(f"level {self.number}: no ground at x = {x}")
 
+    def _flat_under(self, x0, x1, what):
+        """Ramps and blocks stand on flat ground: a slope, a lip or a gap under
+        one is a layout mistake."""
+        ys = [self.ground_y(x0 + (x1 - x0) * i / 8) for i in range(9)]
+        if max(ys) - min(ys) > 0.01:
+            raise ValueError(f"level {self.number}: {what} from x = {x0} to {x1} does not stand on flat ground")
+
     # --- Pieces --------------------------------------------------------------------
 
     def start(self, x=0.0):
@@ -200,6 +207,7 @@ class Level:
         """A ramp on the ground from x to x + length; `down` turns it to fall
         towards +x."""
         y = self.ground_y(x + length / 2)
+        self._flat_under(x, x + length, name or "a ramp")
         o = {"name": name or self._name("Kicker"), "kind": "wedge",
              "position": vec(x + length / 2, y + height / 2 - 0.1, z), "size": vec(length, height, depth)}
         if down:
@@ -227,7 +235,17 @@ class Level:
     def block(self, x, length, height, name, material=None):
         """A solid block standing on the ground from x to x + length."""
         y = self.ground_y(x + length / 2)
-        return self.box(x + length / 2, y + height / 2 - 0.05, (length, height, 4), name, material=material)
+        self._flat_under(x, x + length, name)
+        return self.box(x + length / 2, y + height / 2 - 0.1, (length, height, 4), name, material=material)
+
+    def funbox(self, x, up, top, down, height, name, material=None):
+        """A ramp up, a flat top and a ramp down, from x on: up + top + down
+        metres long. Returns the x where it ends."""
+        self.wedge(x, up, height, name=name + "Up", material=material)
+        self.block(x + up, top, height, name, material=material)
+        if down:
+            self.wedge(x + up + top, down, height, name=name + "Down", down=True, material=material)
+        return x + up + top + down
 
     def bomb(self, x, name=None, size=(0.8, 1.0, 0.8), y=None):
         """A barrel standing on the ground at x (or centred at height y)."""
@@ -361,12 +379,12 @@ class Level:
         return self.scripted("animated", x - lead, name, [sails, tower, cap],
                              notes=f"the sails start turning as the rider comes within {lead} m")
 
-    def crusher(self, x, name, lead, drop=2.6, period=2.0, width=2.0):
+    def crusher(self, x, name, lead, drop=3.0, period=2.0, width=2.0):
         """A press over the lane at x that drops `drop` metres and rises again
         once per `period`, started when the rider is `lead` metres away; at
-        rest its underside is 2 + drop metres up."""
+        its lowest its underside is 0.8 m over the ground, at rider height."""
         g = self.ground_y(x)
-        bottom = g + 2.0 + drop
+        bottom = g + 0.8 + drop
         press = {"name": name + "Press", "kind": "box", "tag": "Untagged", "position": vec(x, bottom + 0.75, 0),
                  "size": vec(width, 1.5, 4), "material": "hazard",
                  "animation": {"motion": "slide", "offset": vec(0, -drop, 0), "period": period}}

@@ -321,9 +321,9 @@ def level13():
     lv.flat(30).to(1, -6).slope(20, -2).flat(30).stairs(5, 0.5, 4).flat(20).ease(40, 6).flat(25)
     cp3 = lv.x - 10
     lv.slope(6, 2)
-    lv.gap(22, dy=-8.5, name="Headland")
+    lv.gap(22, dy=-4, name="Headland")
     home = lv.x
-    lv.flat(110)
+    lv.slope(20, -4.5).flat(90)
     runout(lv)
     lv.start()
     lv.checkpoint(cp1, "CheckPoint1")
