@@ -153,6 +153,19 @@ class Level:
         self.ground(name or self._name("Ground"), x0 + width, y0 + dy, **options)
         return self
 
+    def seam(self, name, material=None, round=None, depth=None):
+        """Ends the profile here and goes on at once with another one of a
+        different look (a run of container steps in a dirt yard)."""
+        x0, y0 = self.x, self.y
+        options = {k: self._ground[k] for k in ("depth", "round") if k in self._ground}
+        self._end()
+        if round is not None:
+            options["round"] = round
+        if depth is not None:
+            options["depth"] = depth
+        self.ground(name, x0, y0, material=material, **options)
+        return self
+
     def crash_zone(self, x0, x1, name=None):
         """A crash volume between x0 and x1, low in the pit or at the water."""
         y = -5.0 if self.sea else min(self._low_near(x0, x1) - 4.0, -4.0)
@@ -362,6 +375,19 @@ class Level:
         tower = {"name": name + "Tower", "kind": "box", "tag": "Untagged", "position": vec(x, g + height / 2, z),
                  "size": vec(1.4, height + 0.5, 1.0), "material": "stone"}
         return self.scripted("animated", x - 6, name, [blades, tower], size=(4, 8, 4))
+
+    def drop_ahead(self, x, name, dx=16.0, height=8.0, size=(5, 2.4, 2.4), mass=200, material="hazard"):
+        """A heavy piece hanging `height` metres over the track `dx` metres
+        past the zone at x; it drops when the rider reaches the zone, so a
+        quick rider is under it and past before it lands, and a slow one
+        meets it."""
+        g = self.ground_y(x + dx)
+        piece = {"name": name + "Load", "kind": "box", "position": vec(x + dx, g + height, 0), "size": vec(*size),
+                 "material": material, "physics": {"mass": mass}}
+        hook = {"name": name + "Hook", "kind": "box", "tag": "Untagged", "position": vec(x + dx, g + height + 4, 0),
+                "size": [0.2, 6, 0.2], "material": "metal"}
+        return self.scripted("falling", x, name, [piece, hook],
+                             notes=f"drops {height} m onto the track {dx} m ahead of the zone")
 
     def mill_sweep(self, x, name, lead, hub=5.5, blade=9.0, speed=-60.0):
         """Windmill sails turning across the lane at x, their hub `hub`

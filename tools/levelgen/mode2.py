@@ -201,9 +201,240 @@ def level23():
     return lv
 
 
+def level24():
+    lv = Level(24, "Crusher Lane", "Mode 2: the press shop: three presses that start pounding as the "
+               "rider comes near, each with its own beat; a jump between the first two and a pit "
+               "before the last.", look=YARD)
+    lv.ground("ShopFloor", -20).flat(170).slope(6, 2.5)
+    jump = lv.x
+    lv.gap(18, dy=-2.5, name="ShopEast")
+    lv.flat(150).bumps(4, 0.6, 7).flat(60).slope(6, 2)
+    pit = lv.x
+    lv.gap(14, dy=-2, name="ShopEnd")
+    lv.flat(130)
+    runout(lv)
+    lv.start()
+    lv.crusher(110, "PressA", lead=48, period=3.0)
+    lv.checkpoint(130, "CheckPoint1")
+    lv.crusher(jump + 110, "PressB", lead=40, period=2.5, width=3.0)
+    lv.checkpoint(jump + 130, "CheckPoint2")
+    lv.crusher(pit + 70, "PressC", lead=30, period=2.0)
+    lv.checkpoint(pit + 15, "CheckPoint3")
+    lv.finish(pit + 100)
+    for x in (20, 60, 200, 260, 340, 420, 480):
+        lv.container(x, z=5, material="metal" if x % 40 else "hazard")
+    return lv
+
+
+def level25():
+    lv = Level(25, "Pipe Works", "Mode 2: through the pipe works: two decks that slide across the "
+               "pits only for a moment, pipes across the track, and a tunnel of containers with a low "
+               "roof (no jumping in there).", look=YARD)
+    lv.ground("Works", -20).flat(70).bumps(4, 0.3, 6).flat(40).bumps(3, 0.5, 7).flat(60)
+    deck1 = lv.x
+    lv.gap(8, name="WorksMid")
+    lv.flat(205)
+    deck2 = lv.x
+    lv.gap(10, name="WorksEast")
+    lv.flat(150)
+    runout(lv)
+    lv.start()
+    lv.checkpoint(deck1 - 45, "CheckPoint1")
+    lv.slide_deck(deck1, deck1 + 8, lv.ground_y(deck1), "DeckA", lead=26, period=4.0)
+    for k, dx in enumerate((35, 55, 75)):
+        lv.box(deck1 + dx, 3.2, (0.8, 0.8, 9), f"Pipe{k + 1}", material="metal", tag="Untagged")
+    # The tunnel: a roof 3 m over the track.
+    for k in range(6):
+        lv.box(deck1 + 95 + 8 * k, 3.6, (8, 1.2, 5), f"TunnelRoof{k + 1}",
+               material="metal" if k % 2 else "hazard", tag="Untagged")
+    lv.checkpoint(deck2 - 55, "CheckPoint2")
+    lv.slide_deck(deck2, deck2 + 10, lv.ground_y(deck2), "DeckB", lead=32, period=5.0)
+    lv.removable(deck2 + 80, "WorksGate", material="hazard")
+    lv.finish(deck2 + 110)
+    for x in (10, 150, 250, 330, 420):
+        lv.container(x, z=5)
+    return lv
+
+
+def level26():
+    lv = Level(26, "Container Stairs", "Mode 2: stairs built of containers, up and down again, barrels "
+               "in the gaps between the stacks, hammers on the way and a last drop to the yard.",
+               look=YARD)
+    lv.ground("Dock", -20).flat(80)
+    lv.seam("ContainerStairs", material="metal", round=0.3)
+    lv.stairs(5, 0.5, 5, riser=0.6).flat(35)
+    hammer = lv.x - 12
+    lv.flat(10).stairs(4, -0.6, 6, riser=0.5)
+    lv.seam("Dock2", material="ground_dirt")
+    lv.flat(480)
+    runout(lv)
+    lv.start()
+    lv.hammer(hammer, "Hammer", lead=8, angle=70, period=3.0, clear=1.0)
+    x = hammer + 90
+    lv.checkpoint(x - 40, "CheckPoint1")
+    # Stacks with barrels between them: the top of each is a little lower
+    # than the one before.
+    lv.wedge(x, 10, 2.5, name="StackRamp")
+    for k, (length, h) in enumerate(((24, 2.5), (24, 2.0), (24, 1.5))):
+        sx = x + 10 + k * 30
+        lv.block(sx, length, h, f"Stack{k + 1}", material="metal" if k % 2 else "hazard")
+        if k < 2:
+            lv.bomb(sx + length + 2.2, name=f"GapBarrel{k + 1}")
+    end = x + 10 + 2 * 30 + 24
+    lv.wedge(end, 8, 1.5, name="StackDown", down=True)
+    lv.checkpoint(end + 40, "CheckPoint2")
+    lv.hammer(end + 100, "HammerB", lead=44, angle=70, period=3.0)
+    lv.checkpoint(end + 130, "CheckPoint3")
+    lv.removable(end + 170, "DockGate", material="hazard")
+    lv.finish(end + 200)
+    for xx in (20, 160, 300, 420, 520):
+        lv.container(xx, z=5)
+        lv.container(xx + 1, z=5, y=lv._ground_or_zero(xx) + 3.9, material="hazard")
+    lv.crane(250, z=13, height=18)
+    return lv
+
+
+def level27():
+    lv = Level(27, "Wrecking Yard", "Mode 2: the wrecking yard: a wrecking ball with a barrel for a "
+               "head to meet at the right moment, a press, a container that drops from a crane onto "
+               "the track (be under it quickly), a second ball and a pit.", look=SCRAP)
+    lv.ground("WreckYard", -20, round=0.6).flat(170).slope(6, 2.5)
+    jump = lv.x
+    lv.gap(18, dy=-2.5, name="WreckEast")
+    lv.flat(120).bumps(4, 0.7, 8).flat(90).slope(6, 2.5)
+    pit = lv.x
+    lv.gap(16, dy=-2.5, name="WreckEnd")
+    lv.flat(130)
+    runout(lv)
+    lv.start()
+    lv.hammer(110, "BallA", lead=44, angle=70, period=3.0, bomb=True, clear=0.1, head=0.9)
+    lv.checkpoint(130, "CheckPoint1")
+    lv.crusher(jump + 75, "Press", lead=48, period=3.0)
+    lv.drop_ahead(jump + 100, "CraneDrop", dx=12, height=8)
+    lv.checkpoint(jump + 150, "CheckPoint2")
+    lv.hammer(pit - 40, "BallB", lead=8, angle=70, period=3.0, bomb=True, clear=0.1, head=0.9)
+    lv.checkpoint(pit + 30, "CheckPoint3")
+    lv.removable(pit + 80, "WreckGate", material="hazard")
+    lv.finish(pit + 105)
+    for x in (10, 90, 200, 290, 380, 470):
+        lv.scenery(x, (8, 3 + (x % 4), 3), f"ScrapPile{x}", material="metal", z=8, rotation=(0, 0, 6))
+    lv.crane(jump + 100, z=10, height=16)
+    return lv
+
+
+def level28():
+    lv = Level(28, "Stack Jumps", "Mode 2: a row of container stacks high over the yard floor: jump "
+               "from stack to stack, a hammer to time on one, a press on another, barrels waiting "
+               "for short landings.", look=YARD)
+    lv.ground("Yard", -20).flat(70).ease(20, 3)
+    lv.seam("StackOne", material="metal", round=0.3)
+    lv.flat(30).slope(6, 2.5)
+    stacks = []
+    for i, length in enumerate((70, 40, 70, 40)):
+        lv.gap(20, dy=-2.5, name=f"Stack{i + 2}", material="metal" if i % 2 else "ramp_wood")
+        stacks.append(lv.x)
+        lv.flat(length).slope(6, 2.5)
+    lv.gap(22, dy=-5.5, name="YardEnd", material="ground_dirt")
+    end = lv.x
+    lv.slope(16, -3).flat(100)
+    runout(lv)
+    lv.start()
+    for i, x in enumerate(stacks):
+        if i % 2:
+            lv.bomb(x + 1.5, name=f"ShortBarrel{i}")
+    lv.checkpoint(stacks[0] + 15, "CheckPoint1")
+    lv.hammer(stacks[0] + 60, "Hammer", lead=44, angle=70, period=3.0)
+    lv.checkpoint(stacks[2] + 12, "CheckPoint2")
+    lv.crusher(stacks[2] + 60, "Press", lead=48, period=3.0)
+    lv.checkpoint(end + 35, "CheckPoint3")
+    lv.finish(end + 70)
+    for x in (20, 160, 300, 440):
+        lv.container(x, z=6)
+    lv.crane(230, z=14, height=20)
+    return lv
+
+
+def level29():
+    lv = Level(29, "Iron Gauntlet", "Mode 2: hazards in quick succession: a hammer, a press, a deck "
+               "that slides across a pit, a wrecking ball, a container dropping ahead, barrels behind "
+               "a kicker and a last jump.", look=YARD)
+    lv.ground("Gauntlet", -20).flat(230)
+    deck = lv.x
+    lv.gap(9, name="GauntletMid")
+    lv.flat(250).slope(6, 3)
+    last = lv.x
+    lv.gap(24, dy=-3, name="GauntletEnd")
+    lv.flat(110)
+    runout(lv)
+    lv.start()
+    lv.hammer(80, "Hammer", lead=8, angle=70, period=3.0)
+    lv.crusher(160, "Press", lead=30, period=2.0)
+    lv.checkpoint(deck - 50, "CheckPoint1")
+    lv.slide_deck(deck, deck + 9, lv.ground_y(deck), "SlideDeck", lead=26, period=4.0)
+    lv.hammer(deck + 70, "Ball", lead=44, angle=70, period=3.0, bomb=True, clear=0.1, head=0.9)
+    lv.drop_ahead(deck + 100, "CraneDrop", dx=12, height=8)
+    lv.checkpoint(deck + 140, "CheckPoint2")
+    lv.wedge(deck + 170, 6, 1.8)
+    lv.bomb(deck + 188)
+    lv.bomb(deck + 191)
+    lv.checkpoint(last - 50, "CheckPoint3")
+    lv.removable(last + 60, "GauntletGate", material="hazard")
+    lv.finish(last + 85)
+    for x in (30, 120, 200, 300, 380, 460, 560):
+        lv.container(x, z=5, material="hazard" if x % 20 else "metal")
+    lv.crane(deck + 100, z=10, height=16)
+    return lv
+
+
+def level30():
+    lv = Level(30, "Grand Stunt Park", "Mode 2, the last yard: the park's whole show in one ride: a "
+               "kicker over containers, container stairs, hammers and a press to time, a sliding "
+               "deck, stacks with barrels and the big jump to the finish.", look=YARD)
+    lv.ground("Park", -20).flat(150)
+    lv.seam("ParkStairs", material="metal", round=0.3)
+    lv.stairs(4, 0.5, 5, riser=0.6).flat(30).stairs(4, -0.5, 6, riser=0.5)
+    lv.seam("ParkMid", material="ground_dirt")
+    lv.flat(90)
+    deck = lv.x
+    lv.gap(9, name="ParkEast")
+    lv.flat(140).slope(6, 2.5)
+    stacks = []
+    for i, length in enumerate((40, 40)):
+        lv.gap(20, dy=-2.5, name=f"Stack{i + 1}", material="metal")
+        stacks.append(lv.x)
+        lv.flat(length).slope(6, 2.5)
+    lv.gap(20, dy=-2.5, name="ParkFar", material="ground_dirt")
+    far = lv.x
+    lv.flat(60).slope(6, 3)
+    last = lv.x
+    lv.gap(26, dy=-3, name="ParkEnd")
+    lv.flat(80)
+    runout(lv)
+    lv.start()
+    lv.wedge(50, 8, 2.5, name="BigKicker")
+    lv.block(62, 14, 2.6, "ContainerRow", material="hazard")
+    lv.wedge(76, 18, 3.0, name="BigLanding", down=True)
+    lv.checkpoint(110, "CheckPoint1")
+    lv.hammer(deck - 20, "HammerA", lead=44, angle=70, period=3.0)
+    lv.slide_deck(deck, deck + 9, lv.ground_y(deck), "SlideDeck", lead=26, period=4.0)
+    lv.crusher(deck + 60, "Press", lead=48, period=3.0)
+    lv.checkpoint(deck + 85, "CheckPoint2")
+    for i, x in enumerate(stacks):
+        lv.bomb(x + 1.5, name=f"ShortBarrel{i + 1}")
+    lv.hammer(far + 30, "HammerB", lead=8, angle=70, period=3.0)
+    lv.checkpoint(far + 10, "CheckPoint3")
+    lv.finish(last + 50)
+    for x in (20, 120, 250, 400, 520, 640):
+        lv.container(x, z=5)
+        lv.container(x + 1, z=5, y=lv._ground_or_zero(x) + 3.9, material="hazard")
+    lv.crane(deck, z=12, height=18)
+    return lv
+
+
 def vec3(x, y, z):
     return [x, y, z]
 
 
 LEVELS = {n: f for n, f in ((17, level17), (18, level18), (19, level19), (20, level20), (21, level21),
-                            (22, level22), (23, level23))}
+                            (22, level22), (23, level23), (24, level24), (25, level25), (26, level26),
+                            (27, level27), (28, level28), (29, level29), (30, level30))}
