@@ -173,7 +173,10 @@ int main(int argc, char** argv) {
     trace_line(ride, *bike);
   });
   app::start_level(world, s.level);
-  world.run(0);
+  // A level that does not load never starts a ride; the frame budget (the
+  // ride plus the loader's count-down, with room to spare) ends the run.
+  const double frames = (static_cast<double>(s.seconds) + 30.0) / static_cast<double>(config.frame_time);
+  world.run(static_cast<std::uint64_t>(frames));
 
   for (const engine::LogLine& line : log.lines()) {
     if (line.level == engine::LogLevel::error || line.text.find("Crashed with") != std::string::npos ||

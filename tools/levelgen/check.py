@@ -43,7 +43,10 @@ def checkpoints(n, resources):
 
 
 def ride(n, args, env):
-    r = subprocess.run([RIDE, str(n), *args], capture_output=True, text=True, env=env)
+    try:
+        r = subprocess.run([RIDE, str(n), *args], capture_output=True, text=True, env=env, timeout=120)
+    except subprocess.TimeoutExpired:
+        return "timeout", 0.0, ""
     lines = r.stdout.splitlines()
     try:
         report = json.loads(lines[-1])

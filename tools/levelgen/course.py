@@ -48,6 +48,8 @@ class Level:
         self.profiles = []   # (x0, x1, points) of every finished profile
         self._points = None
         self._ground = None
+        self._pier = False
+        self._bottom = None
         self.x = 0.0
         self.y = 0.0
         self._counts = {}
@@ -65,9 +67,14 @@ class Level:
 
     # --- Ground profiles ---------------------------------------------------------
 
-    def ground(self, name, x, y=0.0, depth=10, round=None, material=None, bottom=None):
-        """Starts a profile at (x, y); the pen methods draw its top."""
+    def ground(self, name, x, y=0.0, depth=10, round=None, material=None, bottom=None, pier=False):
+        """Starts a profile at (x, y); the pen methods draw its top. A pier is
+        a wooden deck on posts standing in the sea."""
         self._end()
+        self._pier = pier
+        if pier:
+            depth = min(depth, 4.4)
+            material = material or "ramp_wood"
         self._ground = {"name": name, "kind": "ground", "depth": depth}
         if material:
             self._ground["material"] = material
@@ -132,6 +139,8 @@ class Level:
         # deep, so a pit between two profiles looks like a hole.
         if self._bottom is not None:
             g["bottom"] = num(self._bottom)
+        elif self._pier:
+            g["bottom"] = num(lowest - 0.7)
         elif self.sea:
             g["bottom"] = -6 if lowest > -5.5 else num(lowest - 1)
         else:
@@ -139,7 +148,20 @@ class Level:
         g["points"] = [vec(px, py) for px, py in self._points]
         self.profiles.append((self._points[0][0], self._points[-1][0], list(self._points)))
         self.add(g)
+        if self._pier:
+            self._posts(g["name"], self._points, lowest - 0.7)
         self._points = None
+
+    def _posts(self, name, points, under):
+        """Posts under a pier deck, from just below the deck into the sea."""
+        x0, x1 = points[0][0], points[-1][0]
+        count = max(2, int((x1 - x0) / 6) + 1)
+        for i in range(count):
+            px = x0 + 0.4 + (x1 - x0 - 0.8) * i / (count - 1)
+            top = min(self.ground_y(px) - 0.5, under + 0.3)
+            for k, pz in enumerate((-1.8, 1.8)):
+                self.box(px, (top - 7.0) / 2, (0.35, top + 7.0, 0.35), f"{name}Post{i + 1}{'NF'[k]}",
+                         material="ramp_wood", tag="Untagged", z=pz)
 
     def gap(self, width, dy=0.0, name=None, zone=True, **ground_options):
         """Ends the profile here and starts the next one `width` further on,
@@ -149,7 +171,11 @@ class Level:
         if zone:
             self.crash_zone(x0, x0 + width)
         options = {k: self._ground[k] for k in ("depth", "round", "material") if k in self._ground}
+        options["pier"] = self._pier
         options.update(ground_options)
+        if not options["pier"] and self._pier:
+            options.pop("depth", None)
+            options.pop("material", None)
         self.ground(name or self._name("Ground"), x0 + width, y0 + dy, **options)
         return self
 
@@ -158,6 +184,8 @@ class Level:
         different look (a run of container steps in a dirt yard)."""
         x0, y0 = self.x, self.y
         options = {k: self._ground[k] for k in ("depth", "round") if k in self._ground}
+        if self._pier:
+            options.pop("depth", None)
         self._end()
         if round is not None:
             options["round"] = round
@@ -489,6 +517,37 @@ class Level:
         self.scenery(x, (0.4, height, 0.4), n + "Trunk", material="ramp_wood", z=z, rotation=(0, 0, 6))
         self.box(x - 0.4, self._ground_or_zero(x) + height, (3.2, 0.4, 3.2), n + "Leaves", material="ground_grass",
                  tag="Untagged", z=z, rotation=(0, 45, 0))
+
+    def lighthouse(self, x, name="Lighthouse", z=9.0, height=14.0):
+        """A lighthouse behind the track whose lamp starts turning as the
+        rider passes."""
+        g = self._ground_or_zero(x)
+        base = min(g, 0.0) - 6.0
+        lamp = {"name": name + "Lamp", "kind": "box", "position": vec(x, base + height + 0.8, z), "size": [7, 0.4, 0.4],
+                "material": "metal", "animation": {"motion": "rotate", "axis": [0, 1, 0], "speed": 120}}
+        tower = {"name": name + "Tower", "kind": "box", "tag": "Untagged", "position": vec(x, base + height / 2, z),
+                 "size": vec(1.8, height, 1.8), "material": "stone"}
+        band = {"name": name + "Band", "kind": "box", "tag": "Untagged", "position": vec(x, base + height * 0.6, z),
+                "size": vec(1.9, 1.2, 1.9), "material": "bomb"}
+        return self.scripted("animated", x - 6, name, [lamp, tower, band])
+
+    def boat(self, x, z=10.0, name=None):
+        """A boat riding the swell beside the track."""
+        n = name or self._name("Boat")
+        self.box(x, -5.5, (7, 1.4, 2.6), n, material="bomb", tag="Untagged", z=z,
+                 animation={"motion": "slide", "offset": [0, 0.35, 0], "period": 3.2, "autostart": True})
+        self.box(x - 1, -4.3, (2.4, 1.2, 1.8), n + "Cabin", material="metal", tag="Untagged", z=z,
+                 animation={"motion": "slide", "offset": [0, 0.35, 0], "period": 3.2, "autostart": True})
+
+    def sea_stack(self, x, z, height, width=4.0, name=None):
+        """A rock standing out of the sea away from the track."""
+        n = name or self._name("SeaStack")
+        self.box(x, (height - 7) / 2, (width, height + 7, width * 0.8), n, material="ground_rock", tag="Untagged", z=z)
+
+    def hut(self, x, z=5.5):
+        n = self._name("Hut")
+        self.scenery(x, (3.5, 2.6, 2.5), n, material="ramp_wood", z=z)
+        self.box(x, self._ground_or_zero(x) + 3.0, (4.2, 0.5, 3.0), n + "Roof", material="bomb", tag="Untagged", z=z)
 
     def posts(self, x0, x1, top, z=(-1.7, 1.7), spacing=6.0):
         """Pier posts under a deck from x0 to x1, down into the sea."""

@@ -153,7 +153,7 @@ def level22():
     lv.flat(150)
     runout(lv)
     lv.start()
-    lv.checkpoint(60, "CheckPoint1")
+    lv.checkpoint(deck - 60, "CheckPoint1")
     lv.slide_deck(deck, deck + 9, lv.ground_y(deck), "CraneDeck", lead=26, period=4.0)
     lv.scripted("falling", deck + 45, "ContainerDrop", [
         {"name": "DropContainer", "kind": "box", "position": vec3(deck + 33, 9, 0), "size": [5, 2.4, 2.4],
@@ -173,27 +173,30 @@ def level22():
 
 def level23():
     lv = Level(23, "Ramp Park", "Mode 2: the park's big ramps: kickers that send the rider over "
-               "rows of containers onto landing ramps, a stair of boxes and a last gap.", look=YARD)
-    lv.ground("Park", -20).flat(500).slope(6, 3)
+               "rows of containers onto landing ramps, a crate dropped from a gantry, a stair of "
+               "boxes and a last gap.", look=YARD)
+    lv.ground("Park", -20).flat(345)
+    lv.seam("BoxStairs", material="metal", round=0.3)
+    lv.stairs(4, 0.5, 5, riser=0.6).flat(12).stairs(2, -1.0, 6, riser=0.8)
+    lv.seam("ParkEnd", material="ground_dirt")
+    lv.flat(50).slope(6, 3)
     gap = lv.x
-    lv.gap(22, dy=-3, name="ParkEnd")
-    lv.flat(110)
+    lv.gap(22, dy=-3, name="ParkFar")
+    lv.flat(100)
     runout(lv)
     lv.start()
     x = 60
     for i, (kick, row, land) in enumerate(((2.2, 10, 2.6), (2.5, 14, 2.6), (2.5, 16, 3.0))):
         lv.wedge(x, 8, kick, name=f"Kicker{i + 1}")
         lv.block(x + 12, row, 2.6, f"Containers{i + 1}", material="hazard" if i % 2 else "metal")
-        lv.wedge(x + 12 + row, 10, land, name=f"Landing{i + 1}", down=True)
+        lv.wedge(x + 12 + row, 16, land, name=f"Landing{i + 1}", down=True)
         if i == 0:
             lv.checkpoint(x + 12 + row + 30, "CheckPoint1")
-        x += 12 + row + 10 + 60
-    lv.checkpoint(x - 20, "CheckPoint2")
-    # Box stairs up and a drop back down.
-    for k in range(4):
-        lv.block(x + 6 * k, 6, 0.5 * (k + 1), f"Step{k + 1}", material="metal")
-    lv.wedge(x + 24, 8, 2.0, name="StepsDown", down=True)
-    lv.checkpoint(gap - 60, "CheckPoint3")
+        if i == 1:
+            lv.rockfall(x + 12 + row + 40, "CrateDrop", dx=-8, height=7, size=1.5, mass=60, material="crate")
+        x += 12 + row + 16 + 55
+    lv.checkpoint(x - 10, "CheckPoint2")
+    lv.removable(gap - 30, "ParkGate", material="hazard")
     lv.finish(gap + 60)
     for xx in (30, 150, 270, 380):
         lv.container(xx, z=5)
@@ -390,14 +393,14 @@ def level30():
     lv = Level(30, "Grand Stunt Park", "Mode 2, the last yard: the park's whole show in one ride: a "
                "kicker over containers, container stairs, hammers and a press to time, a sliding "
                "deck, stacks with barrels and the big jump to the finish.", look=YARD)
-    lv.ground("Park", -20).flat(150)
+    lv.ground("Park", -20).flat(145)
     lv.seam("ParkStairs", material="metal", round=0.3)
-    lv.stairs(4, 0.5, 5, riser=0.6).flat(30).stairs(4, -0.5, 6, riser=0.5)
+    lv.stairs(4, 0.5, 5, riser=0.6).flat(20).stairs(4, -0.5, 6, riser=0.5)
     lv.seam("ParkMid", material="ground_dirt")
-    lv.flat(90)
+    lv.flat(75)
     deck = lv.x
     lv.gap(9, name="ParkEast")
-    lv.flat(140).slope(6, 2.5)
+    lv.flat(125).slope(6, 2.5)
     stacks = []
     for i, length in enumerate((40, 40)):
         lv.gap(20, dy=-2.5, name=f"Stack{i + 1}", material="metal")
@@ -405,7 +408,7 @@ def level30():
         lv.flat(length).slope(6, 2.5)
     lv.gap(20, dy=-2.5, name="ParkFar", material="ground_dirt")
     far = lv.x
-    lv.flat(60).slope(6, 3)
+    lv.flat(50).slope(6, 3)
     last = lv.x
     lv.gap(26, dy=-3, name="ParkEnd")
     lv.flat(80)
