@@ -32,7 +32,7 @@ VARIANTS = [
     ("look 0.4", ["--rider", "look_ahead=0.4"]),
     ("loose", ["--rider", "air_tolerance=0.2"]),
 ]
-GENTLE = {2, 3, 4, 17, 18, 32, 33}  # also ridden with the throttle held and nothing else
+GENTLE = {1, 2, 3, 4, 16, 17, 18, 31, 32, 33}  # also ridden with the throttle held and nothing else
 
 
 def checkpoints(n, resources):

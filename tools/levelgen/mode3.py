@@ -174,4 +174,158 @@ def level36():
     return lv
 
 
-LEVELS = {n: f for n, f in ((32, level32), (33, level33), (34, level34), (35, level35), (36, level36))}
+def level37():
+    lv = Level(37, "Cliff Coast", "Mode 3: a coast of high cliffs: a drop off the cliff onto a landing "
+               "slope, a pier at the cliff foot, a climb back up where rocks come down onto the path "
+               "(be past before they land) and a long jump across a cove.", look=ROCKS, sea=True)
+    lv.ground("CliffTop", -20, y=4, round=0.7).flat(70).slope(6, 1).to(1, -4).slope(25, -3).flat(20)
+    lv.seam("CliffPier", material="ramp_wood", round=0.3)
+    lv.flat(60)
+    cp1 = lv.x - 30
+    lv.seam("CliffFoot", material="ground_rock", round=0.7)
+    lv.flat(20).ease(40, 9).flat(60)
+    rocks = lv.x - 55
+    lv.slope(6, 3)
+    cove = lv.x
+    lv.gap(22, dy=-6, name="CoveSide")
+    lv.slope(25, -3).flat(50)
+    cp3 = lv.x - 15
+    lv.ease(30, -3).flat(20).slope(6, 2)
+    lv.gap(16, dy=-2, name="Headland")
+    last = lv.x
+    lv.flat(100)
+    runout(lv)
+    lv.start()
+    lv.checkpoint(cp1, "CheckPoint1")
+    lv.drop_ahead(rocks, "RockSlide", dx=12, height=8, size=(2.0, 1.6, 2.0), mass=150, material="stone")
+    lv.checkpoint(cove - 30, "CheckPoint2")
+    lv.checkpoint(cp3, "CheckPoint3")
+    lv.removable(last + 40, "Wreckage", material="ramp_wood")
+    lv.finish(last + 65)
+    for x, w, h in ((10, 14, 12), (120, 16, 18), (230, 12, 20), (330, 18, 14), (430, 14, 10)):
+        lv.scenery(x, (w, h + 6, 4), f"CliffFace{x}", material="stone", z=9, y=(h + 6) / 2 - 6)
+    lv.sea_stack(cove + 10, 14, 12)
+    lv.lighthouse(last + 20, z=12)
+    lv.boat(cp1 + 20, z=10)
+    return lv
+
+
+def level38():
+    lv = Level(38, "Stormy Jetty", "Mode 3: narrow jetties in a storm: jump from jetty to jetty with a "
+               "mine at the near end of each for a short landing, a gangway that drops away, a cargo "
+               "hammer and a dock press to time.", look=SHORE, sea=True)
+    lv.ground("Harbour", -20).flat(90).slope(6, 2.5)
+    jetties = []
+    for i, length in enumerate((36, 70, 36)):
+        lv.gap(18, dy=-2.5, name=f"Jetty{i + 1}", pier=True)
+        jetties.append(lv.x)
+        lv.flat(length).slope(6, 2.5)
+    lv.gap(18, dy=-2.5, name="Breakwater", pier=True)
+    bw = lv.x
+    lv.flat(110)
+    gangway = lv.x
+    lv.gap(12, name="Quay", pier=False, material="ground_sand")
+    lv.flat(140)
+    runout(lv)
+    lv.start()
+    for i, x in enumerate(jetties):
+        lv.bomb(x + 1.5, size=(0.9, 0.5, 0.9), name=f"JettyMine{i + 1}")
+    lv.checkpoint(jetties[1] + 14, "CheckPoint1")
+    lv.hammer(jetties[1] + 60, "Cargo", lead=44, angle=70, period=3.0)
+    lv.checkpoint(bw + 25, "CheckPoint2")
+    lv.crusher(bw + 90, "DockPress", lead=48, period=3.0)
+    lv.bridge(gangway, gangway + 12, lv.ground_y(gangway), 3, name="Gangway")
+    lv.checkpoint(gangway + 45, "CheckPoint3")
+    lv.finish(gangway + 110)
+    for x, z in ((30, 12), (jetties[0] + 10, 9), (jetties[2] - 10, 13), (bw + 40, 10)):
+        lv.boat(x, z=z)
+    lv.lighthouse(gangway + 80, z=13)
+    return lv
+
+
+def level39():
+    lv = Level(39, "Reef Run", "Mode 3: across the reef from islet to islet: the widest gaps of the "
+               "coast from steep lips, narrow landings with mines for a short jump, a ferry deck to "
+               "catch and a last drop to the beach.", look=SHORE, sea=True)
+    lv.ground("ReefStart", -20).flat(90).slope(7, 3.5)
+    islets = []
+    for i, (width, length, lip, drop) in enumerate(((24, 40, (8, 4), 3.5), (26, 60, (6, 3), 4),
+                                                   (22, 40, (7, 3.5), 3))):
+        lv.gap(width, dy=-drop, name=f"Islet{i + 1}")
+        islets.append(lv.x)
+        lv.flat(length).slope(*lip)
+    lv.gap(22, dy=-3.5, name="Lagoon")
+    lagoon = lv.x
+    lv.flat(90)
+    ferry = lv.x
+    lv.gap(9, name="Sandbar")
+    lv.flat(50).slope(6, 2.5)
+    last = lv.x
+    lv.gap(18, dy=-5.5, name="Beach")
+    lv.slope(18, -2).flat(90)
+    runout(lv)
+    lv.start()
+    for i, x in enumerate(islets):
+        lv.bomb(x + 1.5, size=(0.9, 0.5, 0.9), name=f"ReefMine{i + 1}")
+    lv.checkpoint(islets[1] + 14, "CheckPoint1")
+    lv.checkpoint(lagoon + 25, "CheckPoint2")
+    lv.slide_deck(ferry, ferry + 9, lv.ground_y(ferry), "Ferry", lead=26, period=4.0)
+    lv.checkpoint(last + 40, "CheckPoint3")
+    lv.removable(last + 70, "Driftwood", material="ramp_wood")
+    lv.finish(last + 95)
+    for x, z, h in ((30, 18, 8), (islets[0] + 20, 20, 12), (islets[2] + 10, 16, 9), (lagoon + 50, 22, 14)):
+        lv.sea_stack(x, z, h)
+    for x in (islets[0] + 25, islets[1] + 40, lagoon + 60, last + 50):
+        lv.palm(x, z=4.5)
+    return lv
+
+
+def level40():
+    lv = Level(40, "Lighthouse Point", "Mode 3, the last ride of the coast: harbour piers and a falling "
+               "gangway, a cliff drop, a ferry deck, jetties with mines, the cargo hammer and the "
+               "press, the reef's wide gaps and the finish under the lighthouse on the point.",
+               look=SHORE, sea=True)
+    lv.ground("Harbour", -20).flat(50)
+    lv.close()
+    lv.ground("PierA", 30, pier=True).flat(60)
+    gangway = lv.x
+    lv.gap(12, name="PierB", pier=True)
+    lv.flat(50)
+    ferry = lv.x
+    lv.gap(9, name="Point", pier=False, material="ground_rock", round=0.7)
+    lv.flat(40).ease(30, 6).flat(20).to(1, -4).slope(20, -2).flat(30)
+    cp2 = lv.x - 15
+    lv.slope(6, 2.5)
+    jetties = []
+    for i, length in enumerate((36, 36)):
+        lv.gap(18, dy=-2.5, name=f"Jetty{i + 1}", pier=True)
+        jetties.append(lv.x)
+        lv.flat(length).slope(6, 2.5)
+    lv.gap(18, dy=-2.5, name="Breakwater", pier=True)
+    bw = lv.x
+    lv.flat(120).slope(7, 3.5)
+    reef = lv.x
+    lv.gap(24, dy=-3.5, name="LighthousePoint", material="ground_sand")
+    lv.flat(90)
+    runout(lv)
+    lv.start()
+    lv.bridge(gangway, gangway + 12, lv.ground_y(gangway), 3, name="Gangway")
+    lv.checkpoint(ferry - 35, "CheckPoint1")
+    lv.slide_deck(ferry, ferry + 9, lv.ground_y(ferry), "Ferry", lead=26, period=4.0)
+    lv.checkpoint(cp2, "CheckPoint2")
+    for i, x in enumerate(jetties):
+        lv.bomb(x + 1.5, size=(0.9, 0.5, 0.9), name=f"JettyMine{i + 1}")
+    lv.hammer(bw + 25, "Cargo", lead=8, angle=70, period=3.0)
+    lv.crusher(bw + 95, "DockPress", lead=48, period=3.0)
+    lv.checkpoint(bw + 45, "CheckPoint3")
+    lv.finish(reef + 50)
+    lv.lighthouse(reef + 55, z=10, height=18)
+    for x, z in ((10, 12), (gangway + 6, 10), (ferry + 4, 13), (bw + 30, 11)):
+        lv.boat(x, z=z)
+    for x, z, h in ((jetties[0] + 15, 18, 10), (reef + 10, 16, 8)):
+        lv.sea_stack(x, z, h)
+    return lv
+
+
+LEVELS = {n: f for n, f in ((32, level32), (33, level33), (34, level34), (35, level35), (36, level36),
+                            (37, level37), (38, level38), (39, level39), (40, level40))}

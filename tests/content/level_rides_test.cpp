@@ -1,0 +1,125 @@
+// Every level can be finished: the game binary rides it headless with the
+// demo rider, as `moto-ridge --headless --level N --autopilot --seconds 150
+// --report` does, from the start and from each of its checkpoints (a resumed
+// ride starts standing, with no run-up). The gentle first levels of each mode
+// also finish with the throttle held and nothing else, and a ride repeats
+// exactly, so no level depends on luck.
+#include "content/level_format.h"
+#include "support/run_game.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Ride {
+  int code = -1;
+  nlohmann::json report;  // the --report object (null if none was printed)
+  std::string output;     // everything the run printed, for failure messages
+
+  std::string outcome() const { return report.is_object() ? report.value("outcome", "") : "no report"; }
+  // What the rider hit, from the game's "Crashed with" line.
+  std::string cause() const {
+    const auto at = output.find("Crashed with ");
+    return at == std::string::npos ? "" : output.substr(at, output.find('\n', at) - at);
+  }
+};
+
+// The headless ride of level `number` with `controls` ("--autopilot" or
+// "--hold ..."), in a fresh data folder; `script` lines run alongside.
+Ride ride(int number, const std::string& controls, const std::string& script = "") {
+  testing_support::TempDir data;
+  std::string args = "--headless --data-dir " + data.path().string() + " --level " + std::to_string(number) + " " +
+                     controls + " --seconds 150 --report";
+  // A level that failed to load would never start a ride: the frame budget
+  // (the count-down and 150 s of riding, with room to spare) ends the run.
+  args += " --frames 10000";
+  if (!script.empty()) {
+    std::ofstream(data / "ride.script") << script;
+    args += " --script " + (data / "ride.script").string();
+  }
+  Ride r;
+  const testing_support::GameRun run = testing_support::run_game(MR_GAME_BINARY, args);
+  r.code = run.code;
+  r.output = run.output;
+  std::istringstream lines(run.output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("{\"level\":", 0) == 0) r.report = nlohmann::json::parse(line, nullptr, false);
+  }
+  return r;
+}
+
+std::vector<std::string> checkpoint_names(int number) {
+  const auto read = content::read_level_file(std::filesystem::path(MR_SHIPPED_LEVELS) /
+                                             ("Level" + std::to_string(number) + ".json"));
+  std::vector<std::string> names;
+  if (!read) return names;
+  for (const content::LevelObject& o : read.level->objects) {
+    if (o.kind == content::LevelKind::checkpoint) names.push_back(o.name);
+  }
+  return names;
+}
+
+std::string level_name(const testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); }
+
+class LevelRide : public testing::TestWithParam<int> {};
+
+TEST_P(LevelRide, DemoRiderFinishesFromTheStart) {
+  const Ride r = ride(GetParam(), "--autopilot");
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.outcome(), "finished") << r.cause() << "\n" << r.report.dump();
+}
+
+TEST_P(LevelRide, DemoRiderFinishesFromEveryCheckpoint) {
+  const int number = GetParam();
+  const std::vector<std::string> names = checkpoint_names(number);
+  ASSERT_FALSE(names.empty());
+  const std::string level = std::to_string(number);
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    // A checkpoint stored by an earlier ride; the loader resumes from it
+    // (and says so in "CurrentCheckpoint") once the level is built.
+    const std::string script = "store CheckPoint" + level + " \"" + name + "\"\n" + "store CheckPointTime" + level +
+                               " 12.5\n" + "wait 8\n" + "expect store CurrentCheckpoint \"" + name + "\"\n" +
+                               "wait 300\n";
+    const Ride r = ride(number, "--autopilot", script);
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(r.outcome(), "finished") << r.cause() << "\n" << r.report.dump();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelRide, testing::Range(1, 41), level_name);
+
+// The first levels of each mode ask for nothing but the throttle.
+class GentleLevel : public testing::TestWithParam<int> {};
+
+TEST_P(GentleLevel, FinishesWithTheThrottleAlone) {
+  const Ride r = ride(GetParam(), "--hold accelerate");
+  EXPECT_EQ(r.outcome(), "finished") << r.cause() << "\n" << r.report.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, GentleLevel, testing::Values(1, 2, 3, 4, 16, 17, 18, 31, 32, 33), level_name);
+
+// The last level of each mode, with the most moving pieces: two rides give
+// the same report, frame for frame (only the wall-clock time differs).
+class RideRepeats : public testing::TestWithParam<int> {};
+
+TEST_P(RideRepeats, TwoRidesEndAlike) {
+  Ride first = ride(GetParam(), "--autopilot");
+  Ride second = ride(GetParam(), "--autopilot");
+  ASSERT_TRUE(first.report.is_object() && second.report.is_object()) << first.output;
+  first.report.erase("wall_seconds");
+  second.report.erase("wall_seconds");
+  EXPECT_EQ(first.report, second.report);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, RideRepeats, testing::Values(15, 30, 40), level_name);
+
+}  // namespace
