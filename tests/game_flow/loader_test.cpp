@@ -128,9 +128,9 @@ TEST_F(LoaderTest, EachModePicksItsLook) {
 
 TEST_F(LoaderTest, AMissingLevelTakesThePlayerBackToTheLevelSelect) {
   MenuManager::m1 = true;
-  mm().LoadLevel(9);  // the fixture has no level 9 and there is no file for it in tests
+  mm().LoadLevel(41);  // the game ships levels 1 to 40 and the fixture adds no level 41
   run(7.0);
-  EXPECT_TRUE(world().log().contains("level 9 cannot be played"));
+  EXPECT_TRUE(world().log().contains("level 41 cannot be played"));
   EXPECT_FALSE(mm()._LoadScreen->active_self());
   EXPECT_TRUE(mm()._LevelSelect->active_self());
   EXPECT_FALSE(Motorcycle_Controller::Instance);
