@@ -1,9 +1,9 @@
 // Every level can be finished: the game binary rides it headless with the
 // demo rider, as `moto-ridge --headless --level N --autopilot --seconds 150
 // --report` does, from the start and from each of its checkpoints (a resumed
-// ride starts standing, with no run-up). The gentle first levels of each mode
-// also finish with the throttle held and nothing else, and a ride repeats
-// exactly, so no level depends on luck.
+// ride starts standing, with no run-up), and at another frame rate. The
+// gentle first levels of each mode also finish with the throttle held and
+// nothing else, and a ride repeats exactly, so no level depends on luck.
 #include "content/level_format.h"
 #include "support/run_game.h"
 #include "support/temp_dir.h"
@@ -18,6 +18,17 @@
 #include <vector>
 
 namespace {
+
+// Under the address sanitizer a ride takes ten times as long. There the
+// plain ride of every level still runs (every piece of every level under the
+// sanitizers); the rides that only check the levels' content again (from the
+// checkpoints, at 50 frames a second, throttle alone, twice over) run in the
+// other builds.
+#if defined(__SANITIZE_ADDRESS__)
+#define MR_CONTENT_RIDES_ONLY_ONCE() GTEST_SKIP() << "ridden in the builds without sanitizers"
+#else
+#define MR_CONTENT_RIDES_ONLY_ONCE() static_cast<void>(0)
+#endif
 
 struct Ride {
   int code = -1;
@@ -77,7 +88,16 @@ TEST_P(LevelRide, DemoRiderFinishesFromTheStart) {
   EXPECT_EQ(r.outcome(), "finished") << r.cause() << "\n" << r.report.dump();
 }
 
+// Another frame rate lands the rider's controls on other physics steps: a
+// fair level forgives that.
+TEST_P(LevelRide, DemoRiderFinishesAtFiftyFramesASecond) {
+  MR_CONTENT_RIDES_ONLY_ONCE();
+  const Ride r = ride(GetParam(), "--autopilot --frame-time 0.02");
+  EXPECT_EQ(r.outcome(), "finished") << r.cause() << "\n" << r.report.dump();
+}
+
 TEST_P(LevelRide, DemoRiderFinishesFromEveryCheckpoint) {
+  MR_CONTENT_RIDES_ONLY_ONCE();
   const int number = GetParam();
   const std::vector<std::string> names = checkpoint_names(number);
   ASSERT_FALSE(names.empty());
@@ -101,6 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelRide, testing::Range(1, 41), level_name);
 class GentleLevel : public testing::TestWithParam<int> {};
 
 TEST_P(GentleLevel, FinishesWithTheThrottleAlone) {
+  MR_CONTENT_RIDES_ONLY_ONCE();
   const Ride r = ride(GetParam(), "--hold accelerate");
   EXPECT_EQ(r.outcome(), "finished") << r.cause() << "\n" << r.report.dump();
 }
@@ -112,6 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, GentleLevel, testing::Values(1, 2, 3, 4, 16, 17
 class RideRepeats : public testing::TestWithParam<int> {};
 
 TEST_P(RideRepeats, TwoRidesEndAlike) {
+  MR_CONTENT_RIDES_ONLY_ONCE();
   Ride first = ride(GetParam(), "--autopilot");
   Ride second = ride(GetParam(), "--autopilot");
   ASSERT_TRUE(first.report.is_object() && second.report.is_object()) << first.output;
