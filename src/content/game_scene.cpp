@@ -122,6 +122,17 @@ engine::MeshRef hills(float x0, float x1, float base, float peak, std::uint32_t 
   return engine::meshes::extrude(outline, depth, 24.0f);
 }
 
+// A mountain ridge of smooth, overlapping swells (sums of slow waves).
+engine::MeshRef ridge(float x0, float x1, float height, float depth) {
+  std::vector<Vec2> outline{{x1, 0.0f}, {x0, 0.0f}};
+  for (float x = x0; x <= x1; x += 10.0f) {
+    const float h = 0.55f + 0.25f * std::sin(x / 97.0f) + 0.14f * std::sin(x / 41.0f + 1.3f) +
+                    0.06f * std::sin(x / 17.0f + 0.4f);
+    outline.emplace_back(x, height * h);
+  }
+  return engine::meshes::extrude(outline, depth, 24.0f);
+}
+
 // The scenery of mode 2: hills, trees, fences, tents and ramps behind the
 // course, painted with the six scenery materials and three ramp materials.
 Object& build_env(engine::Scene& scene, const std::vector<MaterialRef>& env, const std::vector<MaterialRef>& ramps) {
@@ -171,6 +182,26 @@ Object& build_env(engine::Scene& scene, const std::vector<MaterialRef>& env, con
     }
   }
   root.set_active(false);
+  return root;
+}
+
+// What every mode has behind it: a valley floor far below the course and a
+// range of mountains on the horizon (and the view behind the menus).
+Object& build_backdrop(engine::Scene& scene) {
+  Object& root = scene.create("Backdrop");
+  auto far = std::make_shared<engine::Material>("backdrop_mountains", Vec4(0.46f, 0.56f, 0.68f, 1));
+  far->set_main_texture(engine::textures::noise("backdrop_rock", {0.95f, 0.97f, 1.0f, 1}, {0.78f, 0.82f, 0.88f, 1}, 128, 6.0f, 41));
+  far->set_texture_scale(0.02f);
+  Object& mountains = scene.create("Mountains", &root);
+  mountains.set_position({0, -10, 320});
+  mesh(mountains, ridge(-500, 1600, 90, 40), far);
+  auto valley = std::make_shared<engine::Material>("backdrop_valley", Vec4(0.50f, 0.62f, 0.44f, 1));
+  valley->set_main_texture(engine::textures::noise("backdrop_fields", {0.95f, 1.0f, 0.9f, 1}, {0.72f, 0.80f, 0.66f, 1}, 128, 8.0f, 42));
+  valley->set_texture_scale(0.03f);
+  // Deep enough that a gap in the course shows ground far below, not sky.
+  Object& floor = scene.create("Valley", &root);
+  floor.set_position({500, -40.0f, 180});
+  mesh(floor, engine::meshes::box({2400, 62, 280}), valley);
   return root;
 }
 
@@ -330,7 +361,10 @@ void build_mode_select(Object& canvas, const CanvasParts& p, MenuManager& m) {
 Object& build_level_select(Object& canvas, const CanvasParts& p, const std::string& suffix, const char* heading,
                            const char* back, engine::ObjectRef& container_field) {
   Object& select = ui::screen(canvas, "LevelSelect" + suffix);
-  ui::backdrop(select, "Dim", {0.02f, 0.03f, 0.06f, 0.80f});
+  // Opaque: it lies over the mode select, which stays shown beneath it.
+  Object& background = ui::backdrop(select, "Background", {1, 1, 1, 1});
+  background.get_component<engine::UiImage>()->texture =
+      art::vertical_gradient({0.10f, 0.12f, 0.20f, 1}, {0.03f, 0.04f, 0.07f, 1});
   title(select, heading, 40, 48);
   Object& container = ui::node(select, "LevelButtonsContainer" + suffix);
   container.get_component<engine::UiRect>()->place({0.5f, 0.5f}, {720, 430}, {0, 20});
@@ -487,7 +521,7 @@ void build_canvas(engine::Scene& scene, MenuManager& m) {
   Object& vignette = ui::node(canvas, "Vignette");
   vignette.get_component<engine::UiRect>()->stretch();
   auto& shade = vignette.add_component<engine::UiImage>();
-  shade.texture = art::vignette();
+  shade.texture = art::vignette(256, 0.32f);
   shade.raycast_target = false;
   // 2 to 8: the menus.
   build_main_menu(canvas, parts, m);
@@ -590,6 +624,7 @@ void build_game_scene(engine::Scene& scene) {
   lens.add_component<CameraShake>();
 
   // Mode scenery and the victory effects of modes 2 and 3 (in front of the lens).
+  build_backdrop(scene);
   m.Env = &build_env(scene, m.EnvMaterial, m.M2Rampmaterial);
   m.Envwater = &build_water(scene);
   Object& fireworks = scene.create("victoryeffects1", &lens);
