@@ -3,6 +3,7 @@
 #include "content/bike.h"
 #include "content/game_sounds.h"
 #include "content/grid_layout.h"
+#include "content/ride_buttons.h"
 #include "content/ui_art.h"
 #include "content/ui_builder.h"
 #include "game_flow/level_button_script.h"
@@ -411,26 +412,18 @@ void build_game_screens(Object& canvas, const CanvasParts& p, MenuManager& m) {
       ui::icon_button(hud, p.skin, "RestartButton", art::icon(art::Icon::restart), {1.0f, 0.0f}, 84, {-124, 18});
   hold_control(restart, p, &MenuManager::RestartButtonStart, &MenuManager::RestartButtonEnd);
 
-  // The drive controls: lean on the left thumb, brake and throttle on the
-  // right, jump above them.
+  // The drive controls.
   Object& controls = ui::screen(canvas, "GameScreen2");
   m._GameScreen2 = &controls;
-  const Vec4 control_colour{0.10f, 0.12f, 0.18f, 0.55f};
-  hold_control(ui::icon_button(controls, p.skin, "Left", art::icon(art::Icon::lean_back), {0.0f, 1.0f}, 150,
-                               {36, -36}, control_colour),
-               p, &MenuManager::LeftStart, &MenuManager::LeftStop);
-  hold_control(ui::icon_button(controls, p.skin, "Right", art::icon(art::Icon::lean_forward), {0.0f, 1.0f}, 150,
-                               {210, -36}, control_colour),
-               p, &MenuManager::RightStart, &MenuManager::RightStop);
-  hold_control(ui::icon_button(controls, p.skin, "Brake", art::icon(art::Icon::brake), {1.0f, 1.0f}, 150,
-                               {-210, -36}, control_colour),
-               p, &MenuManager::BrakeStart, &MenuManager::BrakeStop);
-  hold_control(ui::icon_button(controls, p.skin, "Accelerate", art::icon(art::Icon::accelerate), {1.0f, 1.0f}, 150,
-                               {-36, -36}, {0.95f, 0.50f, 0.12f, 0.70f}),
-               p, &MenuManager::AccelerateStart, &MenuManager::AccelerateStop);
-  hold_control(ui::icon_button(controls, p.skin, "Jump", art::icon(art::Icon::jump), {1.0f, 1.0f}, 110,
-                               {-96, -206}, control_colour),
-               p, &MenuManager::JumpStart, &MenuManager::JumpStop);
+  auto hold = [&p](void (MenuManager::*start)(), void (MenuManager::*stop)()) {
+    return HoldBinding{p.call(start), p.call(stop)};
+  };
+  build_ride_buttons(controls, p.skin,
+                     {hold(&MenuManager::LeftStart, &MenuManager::LeftStop),
+                      hold(&MenuManager::RightStart, &MenuManager::RightStop),
+                      hold(&MenuManager::BrakeStart, &MenuManager::BrakeStop),
+                      hold(&MenuManager::AccelerateStart, &MenuManager::AccelerateStop),
+                      hold(&MenuManager::JumpStart, &MenuManager::JumpStop)});
 }
 
 void build_pause(Object& canvas, const CanvasParts& p, MenuManager& m) {
