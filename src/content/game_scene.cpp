@@ -1,5 +1,6 @@
 #include "content/game_scene.h"
 
+#include "content/alert_panel.h"
 #include "content/bike.h"
 #include "content/game_sounds.h"
 #include "content/grid_layout.h"
@@ -534,6 +535,8 @@ void build_canvas(engine::Scene& scene, MenuManager& m) {
   build_win(canvas, parts, m);
   build_crash(canvas, parts, m);
   build_ad_notice(canvas, parts);
+  // 16: the alert panel, over everything, for any screen that needs it.
+  build_alert_panel(canvas);
 }
 
 }  // namespace
