@@ -46,7 +46,9 @@ int main(int argc, char** argv) {
   if (!ec) log.attach_file(data / "moto-ridge.log");
 
   engine::WorldConfig config;
-  config.virtual_clock = options.headless;
+  // A fixed frame time replaces the real clock, in a window too (recordings,
+  // window tests): every such run repeats exactly.
+  config.virtual_clock = options.headless || options.frame_time.has_value();
   config.seed = options.seed;
   config.data_dir = data;
   if (options.frame_time) config.frame_time = *options.frame_time;

@@ -6,6 +6,7 @@
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "ride/body_trigger.h"
+#include "ride/parachute_drift.h"
 #include "ride/motorcycle_controller.h"
 #include "ride/send_collision_to_parent.h"
 
@@ -391,6 +392,7 @@ void parachute_man(Object& bike, Object& frame) {
     tube(p, z < 0 ? "LegLeft" : "LegRight", l.pants, {0, 0.62f, z}, {0.02f, 0.15f, z * 1.4f}, 0.055f);
     tube(p, z < 0 ? "ArmLeft" : "ArmRight", l.jacket, {0, 1.05f, z * 1.8f}, {0, 1.55f, z * 2.6f}, 0.04f);
   }
+  p.add_component<ParachuteDrift>();
   p.set_active(false);
 }
 
@@ -416,13 +418,13 @@ void build_bike(Object& bike) {
   Object& exhaust = part(bike, frame, "exhaustParticle", {-0.70f, 0.68f, 0.15f * kSide});
   auto& smoke = exhaust.add_component<engine::ParticleEmitter>();
   smoke.emission().rate_over_time = 1.0f;
-  smoke.lifetime = 0.9f;
+  smoke.lifetime = 0.75f;
   smoke.start_speed = 1.0f;
   smoke.direction = {-1.0f, 0.35f, 0.0f};
   smoke.spread = 0.35f;
-  smoke.start_size = 0.07f;
-  smoke.end_size = 0.42f;
-  smoke.start_color = {0.55f, 0.55f, 0.58f, 0.55f};
+  smoke.start_size = 0.16f;
+  smoke.end_size = 0.75f;
+  smoke.start_color = {0.58f, 0.58f, 0.62f, 0.42f};
   smoke.end_color = {0.75f, 0.75f, 0.78f, 0.0f};
   smoke.gravity = {0.0f, 0.6f, 0.0f};
   smoke.max_particles = 64;

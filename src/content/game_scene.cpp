@@ -1,8 +1,10 @@
 #include "content/game_scene.h"
 
+#include "content/alert_panel.h"
 #include "content/bike.h"
 #include "content/game_sounds.h"
 #include "content/grid_layout.h"
+#include "content/ride_buttons.h"
 #include "content/ui_art.h"
 #include "content/ui_builder.h"
 #include "game_flow/level_button_script.h"
@@ -122,6 +124,17 @@ engine::MeshRef hills(float x0, float x1, float base, float peak, std::uint32_t 
   return engine::meshes::extrude(outline, depth, 24.0f);
 }
 
+// A mountain ridge of smooth, overlapping swells (sums of slow waves).
+engine::MeshRef ridge(float x0, float x1, float height, float depth) {
+  std::vector<Vec2> outline{{x1, 0.0f}, {x0, 0.0f}};
+  for (float x = x0; x <= x1; x += 10.0f) {
+    const float h = 0.55f + 0.25f * std::sin(x / 97.0f) + 0.14f * std::sin(x / 41.0f + 1.3f) +
+                    0.06f * std::sin(x / 17.0f + 0.4f);
+    outline.emplace_back(x, height * h);
+  }
+  return engine::meshes::extrude(outline, depth, 24.0f);
+}
+
 // The scenery of mode 2: hills, trees, fences, tents and ramps behind the
 // course, painted with the six scenery materials and three ramp materials.
 Object& build_env(engine::Scene& scene, const std::vector<MaterialRef>& env, const std::vector<MaterialRef>& ramps) {
@@ -171,6 +184,26 @@ Object& build_env(engine::Scene& scene, const std::vector<MaterialRef>& env, con
     }
   }
   root.set_active(false);
+  return root;
+}
+
+// What every mode has behind it: a valley floor far below the course and a
+// range of mountains on the horizon (and the view behind the menus).
+Object& build_backdrop(engine::Scene& scene) {
+  Object& root = scene.create("Backdrop");
+  auto far = std::make_shared<engine::Material>("backdrop_mountains", Vec4(0.46f, 0.56f, 0.68f, 1));
+  far->set_main_texture(engine::textures::noise("backdrop_rock", {0.95f, 0.97f, 1.0f, 1}, {0.78f, 0.82f, 0.88f, 1}, 128, 6.0f, 41));
+  far->set_texture_scale(0.02f);
+  Object& mountains = scene.create("Mountains", &root);
+  mountains.set_position({0, -10, 320});
+  mesh(mountains, ridge(-500, 1600, 90, 40), far);
+  auto valley = std::make_shared<engine::Material>("backdrop_valley", Vec4(0.50f, 0.62f, 0.44f, 1));
+  valley->set_main_texture(engine::textures::noise("backdrop_fields", {0.95f, 1.0f, 0.9f, 1}, {0.72f, 0.80f, 0.66f, 1}, 128, 8.0f, 42));
+  valley->set_texture_scale(0.03f);
+  // Deep enough that a gap in the course shows ground far below, not sky.
+  Object& floor = scene.create("Valley", &root);
+  floor.set_position({500, -40.0f, 180});
+  mesh(floor, engine::meshes::box({2400, 62, 280}), valley);
   return root;
 }
 
@@ -330,7 +363,10 @@ void build_mode_select(Object& canvas, const CanvasParts& p, MenuManager& m) {
 Object& build_level_select(Object& canvas, const CanvasParts& p, const std::string& suffix, const char* heading,
                            const char* back, engine::ObjectRef& container_field) {
   Object& select = ui::screen(canvas, "LevelSelect" + suffix);
-  ui::backdrop(select, "Dim", {0.02f, 0.03f, 0.06f, 0.80f});
+  // Opaque: it lies over the mode select, which stays shown beneath it.
+  Object& background = ui::backdrop(select, "Background", {1, 1, 1, 1});
+  background.get_component<engine::UiImage>()->texture =
+      art::vertical_gradient({0.10f, 0.12f, 0.20f, 1}, {0.03f, 0.04f, 0.07f, 1});
   title(select, heading, 40, 48);
   Object& container = ui::node(select, "LevelButtonsContainer" + suffix);
   container.get_component<engine::UiRect>()->place({0.5f, 0.5f}, {720, 430}, {0, 20});
@@ -377,26 +413,18 @@ void build_game_screens(Object& canvas, const CanvasParts& p, MenuManager& m) {
       ui::icon_button(hud, p.skin, "RestartButton", art::icon(art::Icon::restart), {1.0f, 0.0f}, 84, {-124, 18});
   hold_control(restart, p, &MenuManager::RestartButtonStart, &MenuManager::RestartButtonEnd);
 
-  // The drive controls: lean on the left thumb, brake and throttle on the
-  // right, jump above them.
+  // The drive controls.
   Object& controls = ui::screen(canvas, "GameScreen2");
   m._GameScreen2 = &controls;
-  const Vec4 control_colour{0.10f, 0.12f, 0.18f, 0.55f};
-  hold_control(ui::icon_button(controls, p.skin, "Left", art::icon(art::Icon::lean_back), {0.0f, 1.0f}, 150,
-                               {36, -36}, control_colour),
-               p, &MenuManager::LeftStart, &MenuManager::LeftStop);
-  hold_control(ui::icon_button(controls, p.skin, "Right", art::icon(art::Icon::lean_forward), {0.0f, 1.0f}, 150,
-                               {210, -36}, control_colour),
-               p, &MenuManager::RightStart, &MenuManager::RightStop);
-  hold_control(ui::icon_button(controls, p.skin, "Brake", art::icon(art::Icon::brake), {1.0f, 1.0f}, 150,
-                               {-210, -36}, control_colour),
-               p, &MenuManager::BrakeStart, &MenuManager::BrakeStop);
-  hold_control(ui::icon_button(controls, p.skin, "Accelerate", art::icon(art::Icon::accelerate), {1.0f, 1.0f}, 150,
-                               {-36, -36}, {0.95f, 0.50f, 0.12f, 0.70f}),
-               p, &MenuManager::AccelerateStart, &MenuManager::AccelerateStop);
-  hold_control(ui::icon_button(controls, p.skin, "Jump", art::icon(art::Icon::jump), {1.0f, 1.0f}, 110,
-                               {-96, -206}, control_colour),
-               p, &MenuManager::JumpStart, &MenuManager::JumpStop);
+  auto hold = [&p](void (MenuManager::*start)(), void (MenuManager::*stop)()) {
+    return HoldBinding{p.call(start), p.call(stop)};
+  };
+  build_ride_buttons(controls, p.skin,
+                     {hold(&MenuManager::LeftStart, &MenuManager::LeftStop),
+                      hold(&MenuManager::RightStart, &MenuManager::RightStop),
+                      hold(&MenuManager::BrakeStart, &MenuManager::BrakeStop),
+                      hold(&MenuManager::AccelerateStart, &MenuManager::AccelerateStop),
+                      hold(&MenuManager::JumpStart, &MenuManager::JumpStop)});
 }
 
 void build_pause(Object& canvas, const CanvasParts& p, MenuManager& m) {
@@ -487,7 +515,7 @@ void build_canvas(engine::Scene& scene, MenuManager& m) {
   Object& vignette = ui::node(canvas, "Vignette");
   vignette.get_component<engine::UiRect>()->stretch();
   auto& shade = vignette.add_component<engine::UiImage>();
-  shade.texture = art::vignette();
+  shade.texture = art::vignette(256, 0.32f);
   shade.raycast_target = false;
   // 2 to 8: the menus.
   build_main_menu(canvas, parts, m);
@@ -507,6 +535,8 @@ void build_canvas(engine::Scene& scene, MenuManager& m) {
   build_win(canvas, parts, m);
   build_crash(canvas, parts, m);
   build_ad_notice(canvas, parts);
+  // 16: the alert panel, over everything, for any screen that needs it.
+  build_alert_panel(canvas);
 }
 
 }  // namespace
@@ -590,6 +620,7 @@ void build_game_scene(engine::Scene& scene) {
   lens.add_component<CameraShake>();
 
   // Mode scenery and the victory effects of modes 2 and 3 (in front of the lens).
+  build_backdrop(scene);
   m.Env = &build_env(scene, m.EnvMaterial, m.M2Rampmaterial);
   m.Envwater = &build_water(scene);
   Object& fireworks = scene.create("victoryeffects1", &lens);

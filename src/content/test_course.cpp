@@ -1,12 +1,14 @@
 #include "content/test_course.h"
 
 #include "content/bike.h"
+#include "content/ride_buttons.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/world.h"
 #include "ride/camera_controller.h"
 #include "ride/camera_shake.h"
 #include "ride/motorcycle_controller.h"
+#include "ride/preview_rider.h"
 
 #include <cmath>
 #include <string>
@@ -123,6 +125,24 @@ class CourseStart : public engine::Component {
   }
 };
 
+// Keys, a gamepad and the on-screen buttons drive the bike.
+void preview_controls(engine::Scene& scene) {
+  Object& rider_object = scene.create("PreviewRider");
+  engine::Ref<PreviewRider> rider(rider_object.add_component<PreviewRider>());
+  Object& canvas = scene.create("Canvas");
+  canvas.add_component<engine::UiRect>().stretch();
+  canvas.add_component<engine::UiCanvas>();
+  Object& controls = ui::screen(canvas, "Controls", true);
+  auto hold = [rider](PreviewRider::Control control) {
+    return HoldBinding{[rider, control] { if (rider) rider->hold(control, true); },
+                       [rider, control] { if (rider) rider->hold(control, false); }};
+  };
+  build_ride_buttons(controls, ui::Skin::make(),
+                     {hold(PreviewRider::Control::back), hold(PreviewRider::Control::forward),
+                      hold(PreviewRider::Control::brake), hold(PreviewRider::Control::accelerate),
+                      hold(PreviewRider::Control::jump)});
+}
+
 void build_course(engine::Scene& scene) {
   const CourseLooks& l = looks();
   engine::World& world = scene.world();
@@ -152,6 +172,7 @@ void build_course(engine::Scene& scene) {
   player_camera(scene);
   scene.instantiate(bike_template(), start.position(), engine::identity_rotation());
   scene.create("CourseStart").add_component<CourseStart>();
+  preview_controls(scene);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/scene.h"
 #include "platform/sequence.h"
 #include "platform/ui.h"
+#include "ride/control_input.h"
 
 #include <string>
 #include <vector>
@@ -180,11 +181,7 @@ class MenuManager : public engine::Component {
   void pick_scenery();
   void return_to_level_select();
 
-  // Gamepad controls held last frame, so an analog release counts as one.
-  bool was_accelerate_pad_ = false;
-  bool was_brake_pad_ = false;
-  bool was_back_pad_ = false;
-  bool was_forward_pad_ = false;
+  ride::ControlInput controls_;  // the keys and gamepad, read once a frame
 };
 
 /// Text of the ride timer: minutes within the hour, seconds, hundredths

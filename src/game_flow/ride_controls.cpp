@@ -3,7 +3,6 @@
 // and the two restarts.
 #include "ads/ads_controller.h"
 #include "game_flow/menu_manager.h"
-#include "platform/input.h"
 #include "platform/physics.h"
 #include "ride/motorcycle_controller.h"
 
@@ -21,12 +20,11 @@ bool shown(const engine::ObjectRef& o) { return o && o->active_self(); }
 }  // namespace
 
 void MenuManager::update() {
-  engine::Input& in = input();
+  controls_.read(input());
 
   // 1. Escape while paused resumes; that press is not handled again below.
   bool escape_used = false;
-  const bool escape = in.went_down(engine::Key::escape) || in.gamepad_went_down(engine::GamepadButton::start);
-  if (shown(_PausedScreen) && escape) {
+  if (shown(_PausedScreen) && controls_.pause) {
     PausePressed();
     escape_used = true;
   }
@@ -41,54 +39,26 @@ void MenuManager::update() {
 
     // Each control: a release of any of its inputs wins in its frame; while
     // one is held the start operation runs again every frame.
-    const auto pad = [&](engine::GamepadButton b) { return in.gamepad_held(b); };
-    const auto pad_up = [&](engine::GamepadButton b) { return in.gamepad_went_up(b); };
-    const float stick = in.gamepad_axis(engine::GamepadAxis::left_x);
-    const float right_trigger = in.gamepad_axis(engine::GamepadAxis::right_trigger);
-    const float left_trigger = in.gamepad_axis(engine::GamepadAxis::left_trigger);
-    const bool accelerate_pad = right_trigger > 0.5f || pad(engine::GamepadButton::a);
-    const bool brake_pad = left_trigger > 0.5f || pad(engine::GamepadButton::b);
-    const bool back_pad = stick < -0.5f || pad(engine::GamepadButton::left_shoulder);
-    const bool forward_pad = stick > 0.5f || pad(engine::GamepadButton::right_shoulder);
-
-    struct Control {
-      bool released;
-      bool held;
+    const struct {
+      const ride::ControlReading& reading;
       void (MenuManager::*stop)();
       void (MenuManager::*start)();
+    } table[] = {
+        {controls_.accelerate, &MenuManager::AccelerateStop, &MenuManager::AccelerateStart},
+        {controls_.brake, &MenuManager::BrakeStop, &MenuManager::BrakeStart},
+        {controls_.back, &MenuManager::LeftStop, &MenuManager::LeftStart},
+        {controls_.forward, &MenuManager::RightStop, &MenuManager::RightStart},
     };
-    const Control controls[] = {
-        {in.went_up(engine::Key::up) || in.went_up(engine::Key::w) || pad_up(engine::GamepadButton::a) ||
-             (was_accelerate_pad_ && !accelerate_pad),
-         in.held(engine::Key::up) || in.held(engine::Key::w) || accelerate_pad, &MenuManager::AccelerateStop,
-         &MenuManager::AccelerateStart},
-        {in.went_up(engine::Key::down) || in.went_up(engine::Key::s) || pad_up(engine::GamepadButton::b) ||
-             (was_brake_pad_ && !brake_pad),
-         in.held(engine::Key::down) || in.held(engine::Key::s) || brake_pad, &MenuManager::BrakeStop,
-         &MenuManager::BrakeStart},
-        {in.went_up(engine::Key::left) || in.went_up(engine::Key::a) ||
-             pad_up(engine::GamepadButton::left_shoulder) || (was_back_pad_ && !back_pad),
-         in.held(engine::Key::left) || in.held(engine::Key::a) || back_pad, &MenuManager::LeftStop,
-         &MenuManager::LeftStart},
-        {in.went_up(engine::Key::right) || in.went_up(engine::Key::d) ||
-             pad_up(engine::GamepadButton::right_shoulder) || (was_forward_pad_ && !forward_pad),
-         in.held(engine::Key::right) || in.held(engine::Key::d) || forward_pad, &MenuManager::RightStop,
-         &MenuManager::RightStart},
-    };
-    for (const Control& c : controls) {
-      if (c.released) {
-        (this->*c.stop)();
-      } else if (c.held) {
-        (this->*c.start)();
+    for (const auto& control : table) {
+      if (control.reading.released) {
+        (this->*control.stop)();
+      } else if (control.reading.held) {
+        (this->*control.start)();
       }
     }
-    was_accelerate_pad_ = accelerate_pad;
-    was_brake_pad_ = brake_pad;
-    was_back_pad_ = back_pad;
-    was_forward_pad_ = forward_pad;
 
-    if (in.went_down(engine::Key::r)) Restart();
-    if (escape && !escape_used) PausePressed();
+    if (controls_.restart) Restart();
+    if (controls_.pause && !escape_used) PausePressed();
 
     if (_RestartTimer >= 0.0f) {
       _RestartTimer += time().delta();
@@ -100,9 +70,7 @@ void MenuManager::update() {
   }
 
   // 3. Jump on any screen, as long as there is a bike.
-  const bool jump = in.went_down(engine::Key::space) || in.gamepad_went_down(engine::GamepadButton::y) ||
-                    in.gamepad_went_down(engine::GamepadButton::x);
-  if (jump && Motorcycle_Controller::Instance) Motorcycle_Controller::Instance->jump = true;
+  if (controls_.jump && Motorcycle_Controller::Instance) Motorcycle_Controller::Instance->jump = true;
 }
 
 void MenuManager::AccelerateStart() {

@@ -222,6 +222,11 @@ class Renderer : public System {
 
   /// The 2D overlay of this frame.
   OverlayDrawList& overlay() { return overlay_; }
+  /// Whether the overlay is wanted this frame: a drawing backend always
+  /// wants it; the null renderer only when asked (tests that read it), so a
+  /// headless run does not build quads nobody draws.
+  virtual bool collects_overlay() const { return collect_overlay_; }
+  void set_collect_overlay(bool on) { collect_overlay_ = on; }
   /// Size of the drawing area in pixels (the window's, or 1280x720 headless).
   virtual glm::ivec2 viewport() const { return {1280, 720}; }
 
@@ -253,6 +258,7 @@ class Renderer : public System {
   Vec4 fog_color_{0.7f, 0.8f, 0.9f, 1.0f};
   float fog_distance_ = 0.0f;
   OverlayDrawList overlay_;
+  bool collect_overlay_ = false;
   std::vector<MeshRenderer*> mesh_renderers_;
   std::vector<Camera*> cameras_;
   std::vector<Light*> lights_;

@@ -97,6 +97,8 @@ void Object::set_parent(Object* parent, bool keep_world_pose) {
       local_rotation_ = world_rotation;
     }
   }
+  world_dirty_ = false;  // so the call below reaches the whole subtree
+  invalidate_world();
   mark_moved();
   const bool effective = active_self_ && (!parent || parent->active_in_hierarchy_);
   scene_->set_hierarchy_active(*this, effective);
@@ -160,18 +162,43 @@ void Object::mark_moved() {
   }
 }
 
+void Object::invalidate_world() const {
+  if (world_dirty_) return;  // its subtree is dirty already
+  world_dirty_ = true;
+  inverse_dirty_ = true;
+  for (const Object* child : children_) child->invalidate_world();
+}
+
+void Object::update_world() const {
+  if (!world_dirty_) return;
+  if (parent_) {
+    parent_->update_world();
+    world_matrix_ = parent_->world_matrix_ * local_matrix();
+    world_rotation_ = glm::normalize(parent_->world_rotation_ * local_rotation_);
+    world_scale_ = parent_->world_scale_ * local_scale_;
+  } else {
+    world_matrix_ = local_matrix();
+    world_rotation_ = local_rotation_;
+    world_scale_ = local_scale_;
+  }
+  world_dirty_ = false;
+}
+
 void Object::set_local_position(Vec3 p) {
   local_position_ = p;
+  invalidate_world();
   mark_moved();
 }
 
 void Object::set_local_rotation(Quat q) {
   local_rotation_ = glm::normalize(q);
+  invalidate_world();
   mark_moved();
 }
 
 void Object::set_local_scale(Vec3 s) {
   local_scale_ = s;
+  invalidate_world();
   mark_moved();
 }
 
@@ -181,37 +208,43 @@ Mat4 Object::local_matrix() const {
 }
 
 Mat4 Object::local_to_world() const {
-  Mat4 m = local_matrix();
-  for (const Object* p = parent_; p; p = p->parent_) m = p->local_matrix() * m;
-  return m;
+  update_world();
+  return world_matrix_;
 }
 
-Mat4 Object::world_to_local() const { return glm::inverse(local_to_world()); }
+Mat4 Object::world_to_local() const {
+  update_world();
+  if (inverse_dirty_) {
+    world_inverse_ = glm::inverse(world_matrix_);
+    inverse_dirty_ = false;
+  }
+  return world_inverse_;
+}
 
 Vec3 Object::position() const {
-  if (!parent_) return local_position_;
-  return Vec3(parent_->local_to_world() * Vec4(local_position_, 1.0f));
+  update_world();
+  return Vec3(world_matrix_[3]);
 }
 
 Quat Object::rotation() const {
-  Quat q = local_rotation_;
-  for (const Object* p = parent_; p; p = p->parent_) q = p->local_rotation_ * q;
-  return glm::normalize(q);
+  update_world();
+  return world_rotation_;
 }
 
 Vec3 Object::lossy_scale() const {
-  Vec3 s = local_scale_;
-  for (const Object* p = parent_; p; p = p->parent_) s *= p->local_scale_;
-  return s;
+  update_world();
+  return world_scale_;
 }
 
 void Object::set_position(Vec3 world) {
   local_position_ = parent_ ? Vec3(parent_->world_to_local() * Vec4(world, 1.0f)) : world;
+  invalidate_world();
   mark_moved();
 }
 
 void Object::set_rotation(Quat world) {
   local_rotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : glm::normalize(world);
+  invalidate_world();
   mark_moved();
 }
 
@@ -228,6 +261,7 @@ void Object::set_pose_from_physics(Vec3 world_position, Quat world_rotation) {
     local_position_ = world_position;
     local_rotation_ = glm::normalize(world_rotation);
   }
+  invalidate_world();
 }
 
 Component& Object::attach(std::unique_ptr<Component> component, std::uint8_t hooks) {

@@ -249,6 +249,11 @@ class Object : public Tracked {
 
   Component& attach(std::unique_ptr<Component> component, std::uint8_t hooks);
   void mark_moved();
+  /// The world pose changed (this object's or a parent's): forget the cached
+  /// world values of this object and everything below it.
+  void invalidate_world() const;
+  /// Fills the cache from the parent's world values and the local ones.
+  void update_world() const;
 
   Scene* scene_;
   std::string name_;
@@ -266,6 +271,15 @@ class Object : public Tracked {
   Quat local_rotation_ = identity_rotation();
   Vec3 local_scale_{1.0f};
   std::size_t index_in_scene_ = 0;
+
+  // World values, computed when asked for and kept until a pose above or at
+  // this object changes. A dirty object's descendants are all dirty too.
+  mutable Mat4 world_matrix_{1.0f};
+  mutable Mat4 world_inverse_{1.0f};
+  mutable Quat world_rotation_ = identity_rotation();
+  mutable Vec3 world_scale_{1.0f};
+  mutable bool world_dirty_ = true;
+  mutable bool inverse_dirty_ = true;
 };
 
 using ObjectRef = Ref<Object>;

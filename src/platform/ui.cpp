@@ -639,7 +639,7 @@ void draw_text(const Element& e, float scale, Font& font, OverlayDrawList& out) 
 
 void Ui::frame_late() {
   data_->layout();
-  if (!world_.has_renderer()) return;
+  if (!world_.has_renderer() || !world_.renderer().collects_overlay()) return;
   OverlayDrawList& out = world_.renderer().overlay();
   const std::size_t start = out.quads.size();
   // Rasterising a new glyph can grow or rebuild an atlas, which moves the

@@ -1,13 +1,12 @@
 // The game binary in a real window: what a player would see, read back from
 // its screenshots. Needs a display (scripts/test starts Xvfb); skips without.
+#include "support/png_image.h"
 #include "support/run_game.h"
 #include "support/temp_dir.h"
 
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>
 
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -26,25 +25,8 @@ bool display_available() {
   return display && *display;
 }
 
-struct Image {
-  int width = 0;
-  int height = 0;
-  std::vector<unsigned char> rgb;
-  glm::ivec3 at(int x, int y) const {
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
-    return {rgb[i], rgb[i + 1], rgb[i + 2]};
-  }
-};
-
-Image read_png(const std::filesystem::path& path) {
-  Image image;
-  int channels = 0;
-  unsigned char* data = stbi_load(path.c_str(), &image.width, &image.height, &channels, 3);
-  if (!data) return image;
-  image.rgb.assign(data, data + static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3);
-  stbi_image_free(data);
-  return image;
-}
+using testing_support::Image;
+using testing_support::read_png;
 
 TEST(WindowedGame, WithoutADisplayItSaysSoInOneLineAndExitsOne) {
   testing_support::TempDir dir;

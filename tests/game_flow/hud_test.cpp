@@ -58,6 +58,27 @@ TEST_F(RideTest, TheTimerAndLabelsRunOnlyWhileRiding) {
   EXPECT_EQ(mm()._LevelTimer, paused_at);
 }
 
+TEST_F(RideTest, TwoThumbsHoldThrottleAndLeanAtOnce) {
+  engine::Ui& ui = world().ui();
+  auto centre_of = [&](const char* name) {
+    engine::Object* button = world().scene().find(std::string("GameScreen2/") + name);
+    const engine::UiCanvas& canvas = *mm().canvas->get_component<engine::UiCanvas>();
+    return ui.to_window(canvas, button->get_component<engine::UiRect>()->box().centre());
+  };
+  world().input().pointer_down(1, centre_of("Accelerate"));
+  world().input().pointer_down(2, centre_of("Left"));
+  hw.frames(2);
+  EXPECT_TRUE(bike().accelerate);
+  EXPECT_TRUE(bike().left);
+  world().input().pointer_up(2, centre_of("Left"));
+  hw.frames(1);
+  EXPECT_TRUE(bike().accelerate) << "the other thumb still holds the throttle";
+  EXPECT_FALSE(bike().left);
+  world().input().pointer_up(1, centre_of("Accelerate"));
+  hw.frames(1);
+  EXPECT_FALSE(bike().accelerate);
+}
+
 TEST_F(RideTest, EscapePausesAndResumesButNotBothInOneFrame) {
   key(engine::Key::escape, true);
   hw.frames(1);

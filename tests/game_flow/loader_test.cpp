@@ -6,6 +6,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+
 namespace {
 
 using testing_support::GameFixture;
@@ -132,6 +135,23 @@ TEST_F(LoaderTest, AMissingLevelTakesThePlayerBackToTheLevelSelect) {
   run(7.0);
   EXPECT_TRUE(world().log().contains("level 41 cannot be played"));
   EXPECT_FALSE(mm()._LoadScreen->active_self());
+  EXPECT_TRUE(mm()._LevelSelect->active_self());
+  EXPECT_FALSE(Motorcycle_Controller::Instance);
+}
+
+TEST_F(LoaderTest, AMalformedLevelFileIsNamedWithItsFieldAndThePlayerGoesBack) {
+  testing_support::TempDir dir;
+  std::filesystem::create_directories(dir / "levels");
+  {
+    std::ofstream broken(dir / "levels" / "Level9.json");
+    broken << R"({"format": 1, "name": "Broken", "objects": [{"name": "Start", "kind": "marker", "size": [1, 2]}]})";
+  }
+  ::setenv("MR_RESOURCES", dir.path().c_str(), 1);
+  MenuManager::m1 = true;
+  mm().LoadLevel(9);
+  run(7.0);
+  ::unsetenv("MR_RESOURCES");
+  EXPECT_TRUE(world().log().contains("Level9.json: objects[0]")) << "the path and the offending field";
   EXPECT_TRUE(mm()._LevelSelect->active_self());
   EXPECT_FALSE(Motorcycle_Controller::Instance);
 }

@@ -147,6 +147,21 @@ TEST_F(OutcomeTest, SkipOnLevelFifteenLoadsSixteenAndUnlocksWithoutABestTime) {
   run_until_loaded();
   EXPECT_TRUE(MenuManager::m1) << "the mode stays";
   EXPECT_EQ(text(mm()._LevelLabel), "Level 16");
+  // The skip is offered once per visit of the Game scene.
+  world().scene().load("Game");
+  hw.frames(2);
+  EXPECT_TRUE(mm().skiplevelbutton->active_self());
+}
+
+TEST_F(OutcomeTest, ASecondAdFacadeInALaterSceneRemovesItself) {
+  AdsController* first = AdsController::Instance.get();
+  engine::Object& second = world().scene().create("AdsController");
+  second.add_component<AdsController>();
+  hw.frames(1);
+  EXPECT_EQ(AdsController::Instance.get(), first);
+  int facades = 0;
+  world().scene().each_object([&](engine::Object& o) { facades += o.get_component<AdsController>() ? 1 : 0; });
+  EXPECT_EQ(facades, 1);
 }
 
 TEST_F(OutcomeTest, NextAfterTheGamesLastLevelOpensTheModeSelect) {

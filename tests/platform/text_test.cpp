@@ -80,6 +80,7 @@ TEST(FontFile, MissingFileIsOneLogLineAndDrawsNothing) {
   testing_support::HeadlessWorld hw;
   engine::World& world = hw.world();
   world.ui().set_font_files("/nonexistent/Sans.ttf", "/nonexistent/Sans-Bold.ttf");
+  world.renderer().set_collect_overlay(true);
   engine::Object& canvas = world.scene().create("Canvas");
   canvas.add_component<engine::UiCanvas>();
   engine::Object& label = world.scene().create("Label", &canvas);

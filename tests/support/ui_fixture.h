@@ -31,6 +31,7 @@ struct UiFixture : testing::Test {
   UiFixture() {
     window = &world.install(std::make_unique<SizedWindow>());
     world.set_window(window);
+    world.renderer().set_collect_overlay(true);  // the tests read what would be drawn
     canvas_object = &world.scene().create("Canvas");
     canvas = &canvas_object->add_component<engine::UiCanvas>();
     canvas_object->add_component<engine::UiRect>();

@@ -68,6 +68,7 @@ class GlRenderer : public Renderer {
   void render() override;
   /// The window's drawable size in pixels.
   glm::ivec2 viewport() const override;
+  bool collects_overlay() const override { return true; }
   /// The next frame drawn is also written to `path` as a PNG (one log line
   /// says where, or why not).
   bool request_screenshot(const std::filesystem::path& path) override;
