@@ -544,10 +544,17 @@ class Level:
         n = name or self._name("SeaStack")
         self.box(x, (height - 7) / 2, (width, height + 7, width * 0.8), n, material="ground_rock", tag="Untagged", z=z)
 
-    def hut(self, x, z=5.5):
+    def hut(self, x, z=5.5, stilts=False):
+        """A beach hut behind the track; on stilts down into the sea beside a
+        pier."""
         n = self._name("Hut")
         self.scenery(x, (3.5, 2.6, 2.5), n, material="ramp_wood", z=z)
-        self.box(x, self._ground_or_zero(x) + 3.0, (4.2, 0.5, 3.0), n + "Roof", material="bomb", tag="Untagged", z=z)
+        g = self._ground_or_zero(x)
+        self.box(x, g + 3.0, (4.2, 0.5, 3.0), n + "Roof", material="bomb", tag="Untagged", z=z)
+        if stilts:
+            for k, (dx, dz) in enumerate(((-1.5, -1.0), (1.5, -1.0), (-1.5, 1.0), (1.5, 1.0))):
+                self.box(x + dx, (g - 7.0) / 2, (0.3, g + 7.0, 0.3), f"{n}Stilt{k + 1}", material="ramp_wood",
+                         tag="Untagged", z=z + dz)
 
     def posts(self, x0, x1, top, z=(-1.7, 1.7), spacing=6.0):
         """Pier posts under a deck from x0 to x1, down into the sea."""

@@ -97,7 +97,7 @@ def level34():
     lv.removable(jump + 120, "BeachFence", material="ramp_wood")
     lv.finish(jump + 150)
     for x in (40, 80, 120, 150, end1 + 30, end1 + 80):
-        lv.hut(x, z=5.0)
+        lv.hut(x, z=5.0, stilts=True)
     for x in (jump + 20, jump + 70, jump + 130):
         lv.palm(x, z=5.5)
     lv.boat(end1 + 8, z=11)
