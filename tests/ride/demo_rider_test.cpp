@@ -1,0 +1,121 @@
+// The demo rider on the real bike template: which way it leans for the
+// frame's pitch in the air and on the ground, how it lines up with the
+// ground it is about to land on, and that it leaves a bike alone once the
+// bike is no longer the rider's.
+#include "ride/demo_rider.h"
+
+#include "content/bike.h"
+#include "platform/physics.h"
+#include "ride/camera_controller.h"
+#include "ride/motorcycle_controller.h"
+#include "support/headless_world.h"
+
+#include <gtest/gtest.h>
+
+
+using engine::Object;
+using engine::Vec3;
+
+namespace {
+
+engine::WorldConfig one_step_frames() {
+  engine::WorldConfig config;
+  config.frame_time = engine::Time::kFixedStep;
+  return config;
+}
+
+enum class Lean { none, back, forward };
+
+// A bike held still in the air (no gravity) with its frame pitched by
+// `pitch` radians, `height` metres over ground sloping by `slope` radians
+// (negative: falling away towards +x), and a demo rider. `grounded` tells
+// the bike its rear wheel touches, as its wheel reporter would.
+struct Rig {
+  testing_support::HeadlessWorld world{one_step_frames()};
+  Motorcycle_Controller* bike = nullptr;
+  DemoRider* rider = nullptr;
+
+  Rig(float pitch, float height, float slope = 0.0f, bool grounded = false) {
+    engine::Scene& scene = world->scene();
+    world->physics().set_gravity({0, 0, 0});
+    Object& ground = scene.create("ground");
+    ground.set_tag("Ground");
+    ground.set_position({0, 50.0f - height - 0.5f, 0});
+    ground.set_rotation(engine::quat_angle_axis(slope, {0, 0, 1}));
+    ground.add_component<engine::BoxCollider>().size = {200, 1, 6};
+    scene.create("PlayerCamera").add_component<CameraController>();
+    scene.instantiate(content::bike_template(), {0, 50.0f, 0}, engine::quat_angle_axis(pitch, {0, 0, 1}));
+    bike = Motorcycle_Controller::Instance.get();
+    rider = &scene.create("Autopilot").add_component<DemoRider>();
+    world.frames(2);
+    // Told after the bike's start-up, whose first contacts between its own
+    // parts set and clear the flags.
+    bike->frontGround = false;
+    bike->rearGround = grounded;
+    world.frames(1);
+  }
+
+  Lean lean() const {
+    EXPECT_FALSE(bike->left && bike->right);
+    return bike->left ? Lean::back : (bike->right ? Lean::forward : Lean::none);
+  }
+};
+
+TEST(DemoRider, LeansAgainstThePitchInTheAirAndOnTheGround) {
+  struct Case {
+    const char* what;
+    float pitch;
+    bool grounded;
+    Lean lean;
+  };
+  const Case cases[] = {
+      {"level, high in the air", 0.0f, false, Lean::none},
+      {"nose up in the air", 0.4f, false, Lean::forward},
+      {"nose down in the air", -0.4f, false, Lean::back},
+      {"a small wheelie on the ground", 0.3f, true, Lean::none},
+      {"a wheelie past the limit", 0.6f, true, Lean::forward},
+      {"the nose digging in", -0.5f, true, Lean::back},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rig rig(c.pitch, 30.0f, 0.0f, c.grounded);
+    EXPECT_EQ(rig.bike->inAir, !c.grounded);
+    EXPECT_EQ(rig.lean(), c.lean);
+    EXPECT_TRUE(rig.bike->accelerate) << "full throttle, always";
+  }
+}
+
+TEST(DemoRider, LinesUpWithTheGroundBelowBeforeLanding) {
+  // Level over ground that falls away at 20 degrees: the nose goes down to
+  // meet it; over ground that rises, it comes up.
+  EXPECT_EQ(Rig(0.0f, 3.0f, -0.35f).lean(), Lean::forward);
+  EXPECT_EQ(Rig(0.0f, 3.0f, 0.35f).lean(), Lean::back);
+  // Already in line with the slope: nothing to do.
+  EXPECT_EQ(Rig(-0.35f, 3.0f, -0.35f).lean(), Lean::none);
+  // The ground is still far below: it keeps the frame level.
+  EXPECT_EQ(Rig(0.0f, 20.0f, -0.35f).lean(), Lean::none);
+  // The steepest ground it lines up with is landing_max_pitch.
+  EXPECT_EQ(Rig(-0.5f, 3.0f, -1.0f).lean(), Lean::none);
+  EXPECT_EQ(Rig(-0.9f, 3.0f, -1.0f).lean(), Lean::back);
+}
+
+TEST(DemoRider, ReadsTheCourseButNotTheBikeBelowIt) {
+  Rig rig(0.0f, 3.0f);
+  Vec3 normal(0.0f);
+  const auto below = rig.rider->ground_at(0.0f, 50.0f, &normal);
+  ASSERT_TRUE(below.has_value());
+  EXPECT_NEAR(*below, 47.0f, 1e-3f);
+  EXPECT_NEAR(normal.y, 1.0f, 1e-3f);
+  EXPECT_FALSE(rig.rider->ground_at(150.0f, 50.0f)) << "past the end of the ground is a gap";
+}
+
+TEST(DemoRider, LeavesTheBikeAloneOnceItIsNotTheRiders) {
+  Rig rig(0.6f, 30.0f, 0.0f, true);
+  rig.bike->isControllable = false;  // the finish line or a crash took it
+  rig.bike->left = rig.bike->right = false;
+  rig.world.frames(1);
+  EXPECT_FALSE(rig.bike->accelerate);
+  EXPECT_EQ(rig.lean(), Lean::none);
+}
+
+}  // namespace
