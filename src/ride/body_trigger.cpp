@@ -38,11 +38,7 @@ void BodyTrigger::on_trigger_enter(engine::Collider& other) {
     // The bike this rider belongs to: the controller in the trigger's own
     // top-level object.
     if (auto* own_bike = object().root().get_component_in_children<Motorcycle_Controller>(true)) {
-      if (auto* wheel = own_bike->rearWheel.get()) {
-        engine::Constraints locked = wheel->constraints();
-        locked.freeze_rotation_x = locked.freeze_rotation_y = locked.freeze_rotation_z = true;
-        wheel->set_constraints(locked);
-      }
+      Motorcycle_Controller::lock_rotation(own_bike->rearWheel, true);
     }
     start_sequence("finishcall", finishcall());
   } else if (hit.compare_tag("Untagged") || hit.compare_tag("Ground")) {

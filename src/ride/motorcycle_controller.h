@@ -102,11 +102,14 @@ class Motorcycle_Controller : public engine::Component {
   /// Mutes the engine and hides the frame's third child (finish, mode 1).
   void bodyfreezM1();
 
+  /// Locks (or frees) a wheel's rotation: the physics no longer turns it and
+  /// torques on it do nothing.
+  static void lock_rotation(const engine::Ref<engine::RigidBody>& wheel, bool locked);
+
  private:
   void drive(float step, float boost);
   void lean(float step);
   void do_jump(float step);
   void update_ground_state();
   void mute();
-  static void lock_rotation(const engine::Ref<engine::RigidBody>& wheel, bool locked);
 };
