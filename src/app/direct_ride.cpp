@@ -25,6 +25,9 @@ void start_level(engine::World& world, int number) {
     MenuManager::m2 = number >= 16 && number <= 30;
     MenuManager::m3 = number >= 31;
     manager->_MainMenu->set_active(false);
+    // The scenery the mode buttons would have shown.
+    if (manager->Env) manager->Env->set_active(MenuManager::m2);
+    if (manager->Envwater) manager->Envwater->set_active(MenuManager::m3);
     manager->LoadLevel(number);
   });
 }
