@@ -138,3 +138,17 @@ TEST(Course, TheSameHeldControlsGiveTheSameRideBitForBit) {
 }
 
 }  // namespace
+
+// A hard landing from high up: the wheels must not sink into the ground and
+// leave the bike stuck.
+TEST(Course, AHardLandingLeavesTheBikeRidable) {
+  for (float height : {8.0f, 14.0f, 20.0f}) {
+    Course c;
+    c.world.frames(30);
+    c.bike->object().set_position({-10, height, 0});
+    c.ride(4.0);
+    const Vec3 p = c.bike->body->position();
+    EXPECT_GT(p.y, 0.2f) << "from " << height << " m the frame stays above the ground";
+    EXPECT_GT(p.x, 5.0f) << "from " << height << " m the bike rides on";
+  }
+}
