@@ -1,6 +1,7 @@
 #include "platform/openal/openal_audio.h"
 
 #include "platform/log.h"
+#include "platform/quiet_stderr.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -19,31 +20,6 @@ namespace {
 
 constexpr std::size_t kOneShotVoices = 16;
 constexpr int kSweepEveryFrames = 60;
-
-// Sound libraries probing for absent hardware write screens of their own
-// diagnostics to standard error; the game says what matters in one line.
-class QuietStderr {
- public:
-  QuietStderr() {
-    std::fflush(stderr);
-    saved_ = ::dup(STDERR_FILENO);
-    const int null = ::open("/dev/null", O_WRONLY);
-    if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
-    if (null >= 0) ::close(null);
-  }
-  ~QuietStderr() {
-    std::fflush(stderr);
-    if (saved_ >= 0) {
-      ::dup2(saved_, STDERR_FILENO);
-      ::close(saved_);
-    }
-  }
-  QuietStderr(const QuietStderr&) = delete;
-  QuietStderr& operator=(const QuietStderr&) = delete;
-
- private:
-  int saved_ = -1;
-};
 
 // A game voice plays at the listener, unattenuated.
 void make_flat(ALuint source) {
