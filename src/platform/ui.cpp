@@ -741,6 +741,18 @@ std::optional<std::string> words_or(const ScriptLine& l, std::size_t count, std:
 
 UiText* label_of(Object& o) { return o.get_component_in_children<UiText>(true); }
 
+// The label a script line's PATH names, or nullptr after reporting why not.
+const UiText* script_label(ScriptRunner& r, const ScriptLine& l) {
+  Object* o = r.resolve(l.words[2]);
+  if (!o) {
+    r.fail(l, "no such object");
+    return nullptr;
+  }
+  const UiText* label = label_of(*o);
+  if (!label) r.fail(l, "it has no text label");
+  return label;
+}
+
 }  // namespace
 
 void add_ui_script_commands(ScriptRunner& runner) {
@@ -803,16 +815,8 @@ void add_ui_script_commands(ScriptRunner& runner) {
   runner.add_command(
       "expect text", [](const ScriptLine& l) { return words_or(l, 4, "expect text PATH \"TEXT\""); },
       [](ScriptRunner& r, const ScriptLine& l, bool) {
-        Object* o = r.resolve(l.words[2]);
-        if (!o) {
-          r.fail(l, "no such object");
-          return Step::failed;
-        }
-        const UiText* label = label_of(*o);
-        if (!label) {
-          r.fail(l, "it has no text label");
-          return Step::failed;
-        }
+        const UiText* label = script_label(r, l);
+        if (!label) return Step::failed;
         if (label->text != l.words[3]) {
           r.fail(l, fmt::format("found \"{}\"", label->text));
           return Step::failed;
@@ -832,16 +836,8 @@ void add_ui_script_commands(ScriptRunner& runner) {
         return std::nullopt;
       },
       [](ScriptRunner& r, const ScriptLine& l, bool) {
-        Object* o = r.resolve(l.words[2]);
-        if (!o) {
-          r.fail(l, "no such object");
-          return Step::failed;
-        }
-        const UiText* label = label_of(*o);
-        if (!label) {
-          r.fail(l, "it has no text label");
-          return Step::failed;
-        }
+        const UiText* label = script_label(r, l);
+        if (!label) return Step::failed;
         // Checked when the script was read, so this cannot throw.
         const std::regex pattern(l.words[3], std::regex::ECMAScript);
         if (!std::regex_search(label->text, pattern)) {
