@@ -528,6 +528,9 @@ void build_bike(Object& bike) {
   tag_all(bike, "Player");
   bike.set_layer_recursive(motorcycle_layer);
   seated.set_layer_recursive(ragdoll_layer);
+  if (auto* sensor = seated.get_component_in_children<BodyTrigger>(true)) {
+    sensor->object().set_layer(scene.layer("RiderSensor"));
+  }
 }
 
 }  // namespace

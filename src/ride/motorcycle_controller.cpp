@@ -37,6 +37,11 @@ void Motorcycle_Controller::start() {
     const int ragdoll = scene().layer("Ragdoll");
     physics.ignore_layer_collision(motorcycle, ragdoll, true);
     physics.ignore_layer_collision(motorcycle, motorcycle, true);
+    // The rider's crash sensor sits inside the bike and the rider: it only
+    // ever looks for the world outside them.
+    const int sensor = scene().layer("RiderSensor");
+    physics.ignore_layer_collision(sensor, motorcycle, true);
+    physics.ignore_layer_collision(sensor, ragdoll, true);
   }
   for (const auto* wheel : {&frontWheel, &rearWheel}) {
     if (*wheel) (*wheel)->set_max_angular_velocity(speed);

@@ -172,6 +172,10 @@ BulletPhysics::BulletPhysics(World& world) : world_(world) {
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   dispatcher_->setNearCallback(near_callback);
   broadphase_ = std::make_unique<btDbvtBroadphase>();
+  // New pairs are found once per step, tree against tree, rather than each
+  // time a moving body leaves its bounds: the bike's fifteen bodies overlap
+  // one another all ride long.
+  broadphase_->m_deferedcollide = true;
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
   dynamics_->setGravity(btVector3(0.0f, -9.81f, 0.0f));
