@@ -387,11 +387,11 @@ void build_load_screen(Object& canvas, MenuManager& m) {
   auto& spin = ui::picture(picture, "Spinner", art::spinner(), {0.5f, 0.5f}, {120, 120}, {0, 40}, palette::kAccent);
   spin.raycast_target = false;
   auto& tip = ui::label(picture, "Tip", "Lean back to lift the front wheel; lean in the air to land on both wheels.",
-                        {0.5f, 1.0f}, {900, 80}, 24, {0, -90}, palette::kTextDim);
+                        {0.5f, 1.0f}, {900, 60}, 24, {0, -40}, palette::kTextDim);
   tip.wrap = true;
   picture.set_active(false);
   m._LoadingImage = &picture;
-  auto& label = ui::label(load, "LoadingLabel", "LOADING", {0.5f, 0.5f}, {900, 200}, 120, {0, 200}, palette::kText, true);
+  auto& label = ui::label(load, "LoadingLabel", "LOADING", {0.5f, 0.5f}, {900, 200}, 120, {0, 170}, palette::kText, true);
   label.shadow = Vec4(0, 0, 0, 0.8f);
   m._LoadingLabel = &label;
 }

@@ -431,14 +431,15 @@ struct Ui::Data {
       const bool raycast = blocks && ((image && image->raycast_target) || (text && text->raycast_target));
       elements.push_back(Element{&o, box, canvas, alpha, raycast, image, text});
     }
+    float children_alpha = alpha;
     if (const auto* b = live(parts.button)) {
-      const UiImage* target = b->target ? b->target.get() : image;
-      if (target) {
-        const bool usable = interactable && b->interactable();
+      const bool usable = interactable && b->interactable();
+      if (const UiImage* target = b->target ? b->target.get() : image) {
         tints[target] = !usable ? b->disabled_tint : b->pressed() ? b->pressed_tint : b->normal_tint;
       }
+      if (!usable) children_alpha *= b->disabled_content_alpha;
     }
-    for (Object* child : o.children()) walk(*child, box, alpha, interactable, blocks, canvas, false);
+    for (Object* child : o.children()) walk(*child, box, children_alpha, interactable, blocks, canvas, false);
   }
 
   void layout() {

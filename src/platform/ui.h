@@ -230,7 +230,8 @@ class UiText : public Component {
 
 /// A pressable button. Events: press (a pointer went down on it), release
 /// (that pointer went up), click (it went up over the button). Its target
-/// image is tinted by state: normal, pressed, disabled.
+/// image is tinted by state: normal, pressed, disabled; while it cannot be
+/// used, what lies under it (its label, its icon) is drawn fainter too.
 class UiButton : public Component {
  public:
   Signal on_press;
@@ -249,6 +250,7 @@ class UiButton : public Component {
   Vec4 normal_tint{1.0f};
   Vec4 pressed_tint{0.75f, 0.75f, 0.75f, 1.0f};
   Vec4 disabled_tint{0.55f, 0.55f, 0.55f, 0.6f};
+  float disabled_content_alpha = 0.5f;  ///< opacity factor of the children while disabled
 
   /// Presses and releases the button as a pointer would (scripts, tests),
   /// without hit-testing. Ignored unless the button is shown and interactable.

@@ -279,14 +279,22 @@ TEST_F(UiFixture, OverlayIsInChildOrderInWindowPixelsWithGroupOpacity) {
 TEST_F(UiFixture, ButtonTintShowsPressedAndDisabled) {
   auto& play = button("Play", {0.5f, 0.5f}, {200, 80});
   play.object().get_component<engine::UiImage>()->color = {0.2f, 0.4f, 0.8f, 1.0f};
+  image("Icon", {0.5f, 0.5f}, {40, 40}, {0, 0}, &play.object());
   hw.frames(1);
   EXPECT_EQ(quads().at(0).color, Vec4(0.2f, 0.4f, 0.8f, 1.0f));
+  EXPECT_FLOAT_EQ(quads().at(1).color.a, 1.0f);
   down(0, centre_px(play.object()));
   EXPECT_EQ(quads().at(0).color, Vec4(0.2f, 0.4f, 0.8f, 1.0f) * play.pressed_tint);
+  EXPECT_FLOAT_EQ(quads().at(1).color.a, 1.0f);
   up(0, centre_px(play.object()));
   play.set_interactable(false);
   hw.frames(1);
   EXPECT_EQ(quads().at(0).color, Vec4(0.2f, 0.4f, 0.8f, 1.0f) * play.disabled_tint);
+  // What the button carries fades with it, so a disabled label reads as such.
+  EXPECT_FLOAT_EQ(quads().at(1).color.a, play.disabled_content_alpha);
+  play.set_interactable(true);
+  hw.frames(1);
+  EXPECT_FLOAT_EQ(quads().at(1).color.a, 1.0f);
 }
 
 TEST_F(UiFixture, NineSliceKeepsItsCornersAtTheirSize) {
