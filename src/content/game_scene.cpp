@@ -304,6 +304,25 @@ void build_exit_confirmation(Object& canvas, const CanvasParts& p) {
   ui::text_button(box, p.skin, "no", "NO", {0.5f, 1.0f}, {200, 64}, {115, -40}, true, p.button_function("no"));
 }
 
+// Shows which side of the sound switch is on: the chosen button at full
+// strength, the other one faded.
+class SoundSwitchLook : public engine::Component {
+ public:
+  engine::Ref<engine::UiCanvasGroup> on, off;
+
+  void on_enable() override { show(); }
+  void late_update() override { show(); }
+
+ private:
+  void show() {
+    const bool sound = !world().has_audio() || world().audio().listener_volume() > 0.0f;
+    if (on) on->alpha = sound ? 1.0f : kFaded;
+    if (off) off->alpha = sound ? kFaded : 1.0f;
+  }
+
+  static constexpr float kFaded = 0.35f;
+};
+
 void build_settings(Object& canvas, const CanvasParts& p, MenuManager& m) {
   Object& settings = ui::screen(canvas, "Settings");
   Object& box = ui::panel(settings, p.skin, "Box", {0.5f, 0.5f}, {600, 400});
@@ -315,6 +334,9 @@ void build_settings(Object& canvas, const CanvasParts& p, MenuManager& m) {
   auto& off = ui::icon_button(box, p.skin, "SoundButtonOff", art::icon(art::Icon::sound_off), {0.5f, 0.0f}, 100,
                               {80, 190}, palette::kDanger);
   off.on_click.add(p.call(&MenuManager::SoundButtonOff));
+  auto& look = box.add_component<SoundSwitchLook>();
+  look.on = &on.object().add_component<engine::UiCanvasGroup>();
+  look.off = &off.object().add_component<engine::UiCanvasGroup>();
   ui::text_button(box, p.skin, "settingBack", "BACK", {0.5f, 1.0f}, {260, 64}, {0, -36}, true,
                   p.button_function("settingBack"));
 }

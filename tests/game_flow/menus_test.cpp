@@ -1,6 +1,7 @@
 // The menus, the mode choice, the level-select screens and the music.
 #include "game_flow/level_button_script.h"
 #include "game_fixture.h"
+#include "platform/ui.h"
 #include "ride/motorcycle_controller.h"
 
 #include <gtest/gtest.h>
@@ -138,8 +139,20 @@ TEST_F(MenuTest, YesQuitsAndTheWebButtonsOpenOnlyTheirAddresses) {
 TEST_F(MenuTest, SoundOffSurvivesHomeAndTheModeIsKept) {
   mm().Mode2();
   MenuManager::failcount = 1;
+  // The settings show which side of the switch is on.
+  mm().ButtonFunction("setting");
+  auto strength = [&](const char* button) {
+    engine::Object* o = world().scene().find(button);
+    return o ? o->get_component<engine::UiCanvasGroup>()->alpha : -1.0f;
+  };
+  hw.frames(1);
+  EXPECT_EQ(strength("SoundButtonOn"), 1.0f);
+  EXPECT_LT(strength("SoundButtonOff"), 1.0f);
   mm().SoundButtonOff();
   EXPECT_EQ(world().audio().listener_volume(), 0.0f);
+  hw.frames(1);
+  EXPECT_LT(strength("SoundButtonOn"), 1.0f);
+  EXPECT_EQ(strength("SoundButtonOff"), 1.0f);
   mm().ButtonFunction("Home");
   run(2.1);  // 1.5 s, the interstitial, 0.5 s, then the reload
   hw.frames(2);
@@ -147,6 +160,10 @@ TEST_F(MenuTest, SoundOffSurvivesHomeAndTheModeIsKept) {
   EXPECT_TRUE(MenuManager::Instance);
   EXPECT_TRUE(mm()._MainMenu->active_self());
   EXPECT_EQ(world().audio().listener_volume(), 0.0f);
+  mm().ButtonFunction("setting");
+  hw.frames(1);
+  EXPECT_LT(strength("SoundButtonOn"), 1.0f);
+  EXPECT_EQ(strength("SoundButtonOff"), 1.0f);
   EXPECT_TRUE(MenuManager::m2);
   EXPECT_EQ(MenuManager::failcount, 1);
 }
