@@ -30,19 +30,12 @@ struct CourseLooks {
   MaterialRef concrete = textured("CourseConcrete", {0.70f, 0.70f, 0.68f, 1}, {0.58f, 0.58f, 0.57f, 1}, 0.5f);
   MaterialRef bomb = std::make_shared<engine::Material>("CourseBomb", Vec4(0.85f, 0.12f, 0.08f, 1));
   MaterialRef hazard = std::make_shared<engine::Material>("CourseHazard", Vec4(0.98f, 0.82f, 0.10f, 1));
-  MaterialRef post = std::make_shared<engine::Material>("CoursePost", Vec4(0.92f, 0.92f, 0.92f, 1));
-  MaterialRef banner = checkered();
   MaterialRef sky = sky_gradient();
 
   static MaterialRef textured(const char* name, Vec4 a, Vec4 b, float repeats_per_metre) {
     auto m = std::make_shared<engine::Material>(name, Vec4(1.0f));
     m->set_main_texture(engine::textures::noise(std::string(name) + "Texture", a, b, 128, 8.0f, 7));
     m->set_texture_scale(repeats_per_metre);
-    return m;
-  }
-  static MaterialRef checkered() {
-    auto m = std::make_shared<engine::Material>("CourseFinishBanner", Vec4(1.0f), engine::Shading::unlit);
-    m->set_main_texture(engine::textures::checker("CourseFinishChecker", {0.05f, 0.05f, 0.05f, 1}, {1, 1, 1, 1}, 64, 8));
     return m;
   }
   static MaterialRef sky_gradient() {
@@ -80,24 +73,6 @@ std::vector<engine::Vec2> ground_profile() {
   const float h = Layout::kRampHeight;
   return {{-20.0f, -6.0f}, {end, -6.0f}, {end, 0.0f}, {slope_end, 0.0f}, {deck_end, h}, {landing, h},
           {landing, -3.0f}, {lip, -3.0f}, {lip, h}, {Layout::kRampStart, 0.0f}, {-20.0f, 0.0f}};
-}
-
-void finish_gate(engine::Scene& scene, Object& course) {
-  const CourseLooks& l = looks();
-  Object& gate = scene.create("Finish", &course);
-  gate.set_position({Layout::kFinish, 3.0f, 0});
-  gate.set_tag("Finish");
-  auto& volume = gate.add_component<engine::BoxCollider>();
-  volume.size = {1.0f, 6.0f, kDepth};
-  volume.is_trigger = true;
-  for (float z : {-2.6f, 2.6f}) {
-    Object& post = scene.create(z < 0 ? "PostNear" : "PostFar", &gate);
-    post.set_local_position({0, 0.5f, z});
-    post.add_component<engine::MeshRenderer>(engine::meshes::cylinder(0.12f, 7.0f), l.post);
-  }
-  Object& banner = scene.create("Banner", &gate);
-  banner.set_local_position({0, 3.6f, 0});
-  banner.add_component<engine::MeshRenderer>(engine::meshes::box({0.1f, 0.9f, 5.4f}, 0.45f), l.banner);
 }
 
 void bomb(engine::Scene& scene, Object& course) {
@@ -165,7 +140,6 @@ void build_course(engine::Scene& scene) {
   surface.mesh = profile;
   surface.friction = 0.9f;
   ground.add_component<engine::MeshRenderer>(profile, l.ground);
-  finish_gate(scene, course);
   bomb(scene, course);
   slab(scene, course, "Wall", Layout::kWall, Layout::kWall + 1.0f, 6.0f, 6.0f, l.concrete, "Untagged");
 

@@ -3,8 +3,8 @@
 //
 //   Start (x 0) - flat run - a 25 degree ramp up to a lip 2.5 m high - a gap
 //   of 8 m over a pit - a landing deck and a slope back down - a long flat -
-//   the "Finish" trigger (x 300) - a "bomb" box (x 330) - an untagged wall
-//   that ends the course (x 360). The ground is one triangle mesh, tagged
+//   a "bomb" box (x 330), where a ride under throttle ends in a crash - an
+//   untagged wall behind it (x 360). The ground is one triangle mesh, tagged
 //   "Ground".
 //
 // It also holds the ride camera, a sun and a sky, and the bike, spawned at
@@ -24,7 +24,6 @@ struct TestCourseLayout {
   static constexpr float kRampHeight = 2.5f;
   static constexpr float kLip = 45.36f;      ///< top of the ramp, where the gap begins
   static constexpr float kGap = 8.0f;        ///< length of the pit
-  static constexpr float kFinish = 300.0f;
   static constexpr float kBomb = 330.0f;
   static constexpr float kWall = 360.0f;
 };
