@@ -22,6 +22,9 @@ struct Screen {
   Screen() {
     world.log().set_echo(false);
     app::install_backends(world, app::BackendOptions{.headless = true});
+    // A window's renderer takes the overlay every frame; the headless one
+    // skips it unless asked, and here it is what is measured.
+    world.renderer().set_collect_overlay(true);
     engine::Scene& scene = world.scene();
     Object& canvas = scene.create("Canvas");
     canvas.add_component<engine::UiCanvas>();
