@@ -85,7 +85,11 @@ engine::Sequence MenuManager::LoadLevelCoroutine(int levelNumber) {
        {&_PausedScreen, &_LevelSelect, &_LevelSelect1, &_LevelSelect2, &_ModeSelect, &_CrashedScreen, &_WinScreen}) {
     show(*screen, false);
   }
-  if (victoryeffects) victoryeffects->set_active(false);
+  if (victoryeffects) {
+    victoryeffects->set_active(false);
+    // A parachute that left its bike at the last finish goes with that bike.
+    if (!victoryeffects->parent()) scene().destroy(*victoryeffects, 0.1f);
+  }
   show(victoryeffects1, false);
   show(victoryeffects2, false);
   show(_GameScreen1, false);

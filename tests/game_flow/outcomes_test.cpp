@@ -85,6 +85,16 @@ TEST_F(OutcomeTest, ModeOneFinishShowsTheParachuteThenTheWinScreen) {
   run(1.6);
   EXPECT_EQ(ads().count("ShowInterstitialAd_Admob"), 1);
   EXPECT_TRUE(ads().banner_requested(1) && ads().banner_requested(2));
+
+  // On to the next level: the parachute left behind goes with its bike.
+  const engine::ObjectRef left_behind(&chute);
+  mm().LoadNextLevelButtonPress();
+  run(12.0);
+  EXPECT_EQ(mm()._LevelNumber, 6);
+  EXPECT_FALSE(left_behind);
+  ASSERT_TRUE(mm().victoryeffects);
+  EXPECT_NE(mm().victoryeffects->parent(), nullptr) << "the new bike carries its own, hidden";
+  EXPECT_FALSE(mm().victoryeffects->active_self());
 }
 
 TEST_F(OutcomeTest, ModeTwoAndThreeFinishStopTheCameraThenFreezeTheBike) {
