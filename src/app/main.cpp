@@ -88,9 +88,9 @@ int main(int argc, char** argv) {
   }
 
   // The screenshot is of the last frame: the one --frames ends on, or the
-  // one in which the script or the window asked to quit.
+  // one in which the script, the window or the game asked to quit.
   if (!options.screenshot.empty()) {
-    world.add_frame_hook([&world, &options, asked = false]() mutable {
+    world.add_before_draw_hook([&world, &options, asked = false]() mutable {
       if (asked || !((options.frames && world.time().frame() == options.frames) || world.quit_requested())) return;
       asked = true;
       world.renderer().request_screenshot(options.screenshot);

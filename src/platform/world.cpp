@@ -100,6 +100,7 @@ void World::run_frame() {
   for (System* s : hook_systems_) s->frame_late();
 
   // 7. Drawing.
+  for (auto& hook : before_draw_hooks_) hook();
   for (System* s : hook_systems_) s->render();
   if (window_) window_->present();
 

@@ -137,6 +137,9 @@ class World {
   /// Extra work at the start of every frame, after input (the script runner,
   /// the autopilot). Called in the order added.
   void add_frame_hook(std::function<void()> hook) { frame_hooks_.push_back(std::move(hook)); }
+  /// Extra work after all of the frame's game work, just before it is drawn
+  /// (what must see a quit asked for during this frame). In the order added.
+  void add_before_draw_hook(std::function<void()> hook) { before_draw_hooks_.push_back(std::move(hook)); }
 
  private:
   void register_system(System& s);
@@ -157,6 +160,7 @@ class World {
   std::vector<std::unique_ptr<System>> systems_;
   std::vector<System*> hook_systems_;
   std::vector<std::function<void()>> frame_hooks_;
+  std::vector<std::function<void()>> before_draw_hooks_;
   PhysicsWorld* physics_ = nullptr;
   AudioSystem* audio_ = nullptr;
   ParticleSystem* particles_ = nullptr;

@@ -1,8 +1,9 @@
 // The game's screens in a real window, as a player first sees them: the
-// main menu, mode 1's level select on a first launch, the ride's HUD and the
-// win screen. Each run starts from the first scene with a fresh data folder,
-// is driven by a script (which also checks the texts), and is checked on its
-// screenshot. Needs a display (scripts/test starts Xvfb); skips without.
+// main menu, mode 1's level select on a first launch, the ride's HUD, the
+// win screen and the exit question. Each run starts from the first scene
+// with a fresh data folder, is driven by a script (which also checks the
+// texts), and is checked on its screenshot. Needs a display (scripts/test
+// starts Xvfb); skips without.
 #include "support/png_image.h"
 #include "support/run_game.h"
 #include "support/temp_dir.h"
@@ -105,6 +106,16 @@ TEST(GameScreens, TheWinScreenShowsTheTime) {
   EXPECT_TRUE(orange(shot.at(480, 443))) << "the next-level button";
   EXPECT_GT(shot.count(500, 250, 780, 320, [](glm::ivec3 c) { return c.r > 220 && c.g > 170 && c.b < 90; }), 1000)
       << "the stars";
+}
+
+TEST(GameScreens, YesOnTheExitQuestionQuitsAndTheLastFrameIsKept) {
+  if (!display_available()) GTEST_SKIP() << "no display (scripts/test starts Xvfb)";
+  // The game quits from inside the frame of the click; the screenshot is of that frame.
+  const Image shot = shot_after("click exit\nwait 2.5\nexpect shown ExitConfirmation\nclick yes\n");
+  ASSERT_EQ(shot.width, 1280);
+  EXPECT_GT(shot.count(440, 260, 840, 310, white), 2500) << "QUIT THE GAME?";
+  EXPECT_TRUE(orange(shot.at(700, 438))) << "the NO button";
+  EXPECT_TRUE(dark(shot.at(450, 438))) << "the YES button";
 }
 
 }  // namespace

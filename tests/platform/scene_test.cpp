@@ -71,12 +71,15 @@ TEST_F(SceneTest, HooksRunInFrameOrder) {
   Object& b = paced.scene().create("b");
   b.add_component<Recorder>(events, "b");
   b.add_component<EndOfFrameWaiter>(events);
+  paced.add_frame_hook([this] { events.push_back("frame-hook"); });
+  paced.add_before_draw_hook([this] { events.push_back("before-draw"); });
   take();
   paced.run_frame();  // the first frame: physics skips the unstarted component
-  EXPECT_THAT(take(), ElementsAre("physics", "physics", "b:start", "b:update", "b:late", "render", "end-of-frame"));
+  EXPECT_THAT(take(), ElementsAre("frame-hook", "physics", "physics", "b:start", "b:update", "b:late", "before-draw",
+                                  "render", "end-of-frame"));
   paced.run_frame();
-  EXPECT_THAT(take(),
-              ElementsAre("b:fixed", "physics", "b:fixed", "physics", "b:update", "b:late", "render", "end-of-frame"));
+  EXPECT_THAT(take(), ElementsAre("frame-hook", "b:fixed", "physics", "b:fixed", "physics", "b:update", "b:late",
+                                  "before-draw", "render", "end-of-frame"));
 }
 
 TEST_F(SceneTest, TemplateRunsEveryCreationHookBeforeAnyEnableHook) {
