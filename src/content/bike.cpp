@@ -35,6 +35,7 @@ using engine::Vec4;
 // seam and lip of a course, and the bike never leaves the side-view plane,
 // so the tyre's width does not matter.
 constexpr float kWheelRadius = 0.33f;
+constexpr float kSweptAbove = 22.0f;  // m/s: above the top speed on the flat (60 rad/s on 0.33 m wheels)
 constexpr float kWheelWidth = 0.12f;  // for the looks
 constexpr float kTyreGrip = 1.0f;
 constexpr float kFrameMass = 1.6f;
@@ -462,6 +463,10 @@ void build_bike(Object& bike) {
   auto& front_body = front.add_component<RigidBody>();
   front_body.mass = kWheelMass;
   front_body.set_interpolate(true);
+  // Swept against the ground when it moves faster than the bike rides, so a
+  // landing from high up cannot carry the wheel through it in one step.
+  front_body.set_collision_detection(engine::CollisionDetection::continuous);
+  front_body.set_continuous_above_speed(kSweptAbove);
   auto& front_tyre = front.add_component<engine::SphereCollider>();
   front_tyre.radius = kWheelRadius;
   front_tyre.friction = kTyreGrip;
@@ -502,6 +507,8 @@ void build_bike(Object& bike) {
   auto& rear_body = rear.add_component<RigidBody>();
   rear_body.mass = kWheelMass;
   rear_body.set_interpolate(true);
+  rear_body.set_collision_detection(engine::CollisionDetection::continuous);
+  rear_body.set_continuous_above_speed(kSweptAbove);
   auto& rear_tyre = rear.add_component<engine::SphereCollider>();
   rear_tyre.radius = kWheelRadius;
   rear_tyre.friction = kTyreGrip;

@@ -1,5 +1,7 @@
 #include "platform/physics.h"
 
+#include <algorithm>
+
 namespace engine {
 namespace {
 
@@ -41,6 +43,13 @@ void RigidBody::set_interpolate(bool on) {
 void RigidBody::set_collision_detection(CollisionDetection d) {
   if (detection_ == d) return;
   detection_ = d;
+  if (PhysicsWorld* p = physics_of(*this); p && is_active_and_enabled()) p->body_settings_changed(*this);
+}
+
+void RigidBody::set_continuous_above_speed(float metres_per_second) {
+  metres_per_second = std::max(0.0f, metres_per_second);
+  if (continuous_above_speed_ == metres_per_second) return;
+  continuous_above_speed_ = metres_per_second;
   if (PhysicsWorld* p = physics_of(*this); p && is_active_and_enabled()) p->body_settings_changed(*this);
 }
 

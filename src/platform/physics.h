@@ -107,6 +107,12 @@ class RigidBody : public Component {
   void set_interpolate(bool on);
   CollisionDetection collision_detection() const { return detection_; }
   void set_collision_detection(CollisionDetection d);
+  /// Continuous detection sweeps the body in a step that moves it further
+  /// than its own thickness, or, when this speed (m/s) is set above 0, only
+  /// in steps faster than it: a wheel that rolls fast along the ground need
+  /// not be swept, one that lands from high up must be.
+  float continuous_above_speed() const { return continuous_above_speed_; }
+  void set_continuous_above_speed(float metres_per_second);
 
   Vec3 velocity() const;                    ///< metres per second
   void set_velocity(Vec3 v);
@@ -145,6 +151,7 @@ class RigidBody : public Component {
   float max_angular_velocity_ = 7.0f;
   bool interpolate_ = false;
   CollisionDetection detection_ = CollisionDetection::discrete;
+  float continuous_above_speed_ = 0.0f;
 };
 
 /// A collision shape. Switching the component off takes it out of the

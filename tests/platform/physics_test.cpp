@@ -426,6 +426,36 @@ TEST_F(PhysicsTest, RagdollJointKeepsATwistWithinItsUnevenRange) {
   }
 }
 
+// A small ball at 40 m/s moves 0.8 m a step, past a plate 5 cm thick.
+TEST_F(PhysicsTest, ContinuousDetectionStopsAFastBallAboveTheSpeedItIsToldOf) {
+  struct Case {
+    engine::CollisionDetection detection;
+    float above_speed;
+    bool stopped;
+  };
+  const Case cases[] = {
+      {engine::CollisionDetection::discrete, 0.0f, false},
+      {engine::CollisionDetection::continuous, 0.0f, true},    // swept: it moves further than its size
+      {engine::CollisionDetection::continuous, 30.0f, true},   // faster than 30 m/s: swept
+      {engine::CollisionDetection::continuous, 60.0f, false},  // slower than 60 m/s: not swept
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(n);
+    const float x = 10.0f * static_cast<float>(n++);
+    box("Plate" + std::to_string(n), {x, 0, 0}, {2.0f, 0.05f, 2.0f});
+    Object& o = ball("Ball" + std::to_string(n), {x, 2.0f, 0}, 0.1f);
+    auto* body = o.get_component<RigidBody>();
+    body->use_gravity = false;
+    body->set_collision_detection(c.detection);
+    body->set_continuous_above_speed(c.above_speed);
+    steps(1);
+    body->set_velocity({0, -40.0f, 0});
+    steps(10);
+    EXPECT_EQ(o.position().y > 0.0f, c.stopped) << "at y " << o.position().y;
+  }
+}
+
 TEST_F(PhysicsTest, RaycastFindsTheNearestSolidColliderInTheMask) {
   const int ghosts = scene.layer("Ghosts");
   box("far", {10, 0, 0}, {1, 4, 4});

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 using engine::Vec3;
@@ -139,14 +140,14 @@ TEST(Course, TheSameHeldControlsGiveTheSameRideBitForBit) {
 
 }  // namespace
 
-// A hard landing from high up: the wheels must not sink into the ground and
-// leave the bike stuck.
+// A hard landing from high up: the wheels must not sink into the ground (a
+// fall of 45 m lands at 30 m/s, 0.6 m a step) and leave the bike stuck.
 TEST(Course, AHardLandingLeavesTheBikeRidable) {
-  for (float height : {8.0f, 14.0f, 20.0f}) {
+  for (float height : {8.0f, 14.0f, 20.0f, 30.0f, 45.0f}) {
     Course c;
     c.world.frames(30);
     c.bike->object().set_position({-10, height, 0});
-    c.ride(4.0);
+    c.ride(std::sqrt(2.0 * height / 9.81) + 3.0);  // the fall, then three seconds of riding
     const Vec3 p = c.bike->body->position();
     EXPECT_GT(p.y, 0.2f) << "from " << height << " m the frame stays above the ground";
     EXPECT_GT(p.x, 5.0f) << "from " << height << " m the bike rides on";

@@ -687,9 +687,9 @@ void BulletPhysics::apply_body_settings(BodyData& b) {
     const btVector3 half = (hi - lo) * 0.5f;
     const btScalar smallest = std::max(0.005f, std::min({half.x(), half.y(), half.z()}));
     // Swept only when it moves more than its own thickness in a step, which
-    // is when it could pass through something.
+    // is when it could pass through something, or faster than it was told.
     rb.setCcdSweptSphereRadius(0.8f * smallest);
-    rb.setCcdMotionThreshold(smallest);
+    rb.setCcdMotionThreshold(std::max(smallest, body.continuous_above_speed() * Time::kFixedStep));
   } else {
     rb.setCcdMotionThreshold(0.0f);
   }
