@@ -301,7 +301,8 @@ void build_exit_confirmation(Object& canvas, const CanvasParts& p) {
   ui::label(box, "Question", "QUIT THE GAME?", {0.5f, 0.0f}, {520, 70}, 40, {0, 40}, palette::kText, true);
   ui::label(box, "Hint", "Your progress is saved.", {0.5f, 0.0f}, {520, 40}, 24, {0, 110}, palette::kTextDim);
   ui::text_button(box, p.skin, "yes", "YES", {0.5f, 1.0f}, {200, 64}, {-115, -40}, false, p.button_function("yes"));
-  ui::text_button(box, p.skin, "no", "NO", {0.5f, 1.0f}, {200, 64}, {115, -40}, true, p.button_function("no"));
+  ui::text_button(box, p.skin, "no", "NO", {0.5f, 1.0f}, {200, 64}, {115, -40}, true, p.button_function("no"))
+      .preferred_focus = true;  // Enter twice must not quit
 }
 
 // Shows which side of the sound switch is on: the chosen button at full
@@ -434,6 +435,8 @@ void build_game_screens(Object& canvas, const CanvasParts& p, MenuManager& m) {
   auto& restart =
       ui::icon_button(hud, p.skin, "RestartButton", art::icon(art::Icon::restart), {1.0f, 0.0f}, 84, {-124, 18});
   hold_control(restart, p, &MenuManager::RestartButtonStart, &MenuManager::RestartButtonEnd);
+  // The ride's keys (Escape, R) and the gamepad's Start do these; the arrows steer.
+  pause.navigable = restart.navigable = false;
 
   // The drive controls.
   Object& controls = ui::screen(canvas, "GameScreen2");

@@ -23,6 +23,7 @@ void build_ride_buttons(engine::Object& parent, const ui::Skin& skin, const Ride
   for (const auto& b : buttons) {
     engine::UiButton& button =
         ui::icon_button(parent, skin, b.name, art::icon(b.icon), b.anchor, b.diameter, b.offset, b.colour);
+    button.navigable = false;  // held while riding; the ride's keys are its own
     if (b.binding.press) button.on_press.add(b.binding.press);
     if (b.binding.release) button.on_release.add(b.binding.release);
   }

@@ -412,6 +412,77 @@ struct Ui::Data {
   std::vector<PointerState> pointers;
   std::size_t quads_drawn = 0;
 
+  // Keys and the gamepad: the button they act on, whether its ring shows,
+  // and the left stick of the last frame (a push past half way is a move).
+  Ref<UiButton> focus;
+  bool focus_shown = false;
+  Vec2 stick{0.0f};
+
+  // A button the keys can reach: shown, usable, navigable and on top at its
+  // centre (not under a screen laid over it). Window pixels.
+  struct FocusTarget {
+    UiButton* button;
+    Vec2 centre;
+    Vec2 min, max;
+    float scale;  // window pixels per canvas unit
+  };
+  std::vector<FocusTarget> focus_targets() {
+    if (!fresh) layout();
+    std::vector<FocusTarget> out;
+    for (const Element& e : elements) {
+      UiButton* b = live(e.object->get_component<UiButton>());
+      if (!b || !b->navigable || !b->interactable_in_hierarchy() || !e.object->active_in_hierarchy()) continue;
+      const float scale = frame[e.canvas].scale;
+      const Vec2 centre = e.box.centre() * scale;
+      if (Ui::pointer_handler(hit(centre)) != e.object) continue;
+      if (std::any_of(out.begin(), out.end(), [&](const FocusTarget& t) { return t.button == b; })) continue;
+      out.push_back(FocusTarget{b, centre, e.box.min * scale, e.box.max * scale, scale});
+    }
+    return out;
+  }
+
+  // The focused button among `targets`; when its screen went, the next
+  // screen's first button takes the focus.
+  const FocusTarget* follow_focus(const std::vector<FocusTarget>& targets) {
+    for (int pass = 0; pass < 2; ++pass) {
+      for (const FocusTarget& t : targets) {
+        if (t.button == focus.get()) return &t;
+      }
+      focus = first_focus(targets);
+    }
+    return nullptr;
+  }
+
+  // Where the focus starts on a screen: its preferred button, else the
+  // first in reading order (rows top to bottom, then left to right).
+  static UiButton* first_focus(const std::vector<FocusTarget>& targets) {
+    const FocusTarget* best = nullptr;
+    for (const FocusTarget& t : targets) {
+      if (t.button->preferred_focus) return t.button;
+      const bool earlier = !best || t.centre.y < best->centre.y - 8.0f ||
+                           (std::abs(t.centre.y - best->centre.y) <= 8.0f && t.centre.x < best->centre.x);
+      if (earlier) best = &t;
+    }
+    return best ? best->button : nullptr;
+  }
+
+  // The next button from `from` in `direction`: the one ahead whose centre
+  // is nearest, counting a step aside twice as far as one straight on.
+  static UiButton* neighbour(const std::vector<FocusTarget>& targets, const FocusTarget& from, Vec2 direction) {
+    UiButton* best = nullptr;
+    float best_score = 0.0f;
+    for (const FocusTarget& t : targets) {
+      if (t.button == from.button) continue;
+      const Vec2 v = t.centre - from.centre;
+      const float ahead = glm::dot(v, direction);
+      if (ahead < 1.0f) continue;
+      const float aside = std::abs(v.x * direction.y - v.y * direction.x);
+      const float score = ahead + 2.0f * aside;
+      if (!best || score < best_score) best = t.button, best_score = score;
+    }
+    return best;
+  }
+
   void walk(Object& o, const UiBox& parent, float alpha, bool interactable, bool blocks, std::uint32_t canvas,
             bool root) {
     if (!o.active_self() || o.destroying()) return;
@@ -526,9 +597,11 @@ Object* Ui::pointer_handler(Object* hit) {
 void Ui::frame_begin() {
   // Copy: a callback may feed input (a script) while we go through it.
   const std::vector<Pointer> pointers = world_.input().pointers();
+  navigate();
   if (std::none_of(pointers.begin(), pointers.end(), [](const Pointer& p) { return p.went_down || p.went_up; })) {
     return;
   }
+  data_->focus_shown = false;  // a mouse or a finger took over
   // Hit-test what is there now: a scene load or a late change since the
   // last layout must not leave taps landing on what is gone.
   data_->layout();
@@ -562,7 +635,69 @@ void Ui::frame_begin() {
   }
 }
 
+void Ui::navigate() {
+  const Input& in = world_.input();
+  Vec2 direction{0.0f};
+  if (in.went_down(Key::up) || in.gamepad_went_down(GamepadButton::dpad_up)) direction = {0.0f, -1.0f};
+  if (in.went_down(Key::down) || in.gamepad_went_down(GamepadButton::dpad_down)) direction = {0.0f, 1.0f};
+  if (in.went_down(Key::left) || in.gamepad_went_down(GamepadButton::dpad_left)) direction = {-1.0f, 0.0f};
+  if (in.went_down(Key::right) || in.gamepad_went_down(GamepadButton::dpad_right)) direction = {1.0f, 0.0f};
+  const Vec2 stick(in.gamepad_axis(GamepadAxis::left_x), in.gamepad_axis(GamepadAxis::left_y));
+  const Vec2 was = data_->stick;
+  data_->stick = stick;
+  constexpr float kPush = 0.5f;
+  if (stick.x > kPush && was.x <= kPush) direction = {1.0f, 0.0f};
+  if (stick.x < -kPush && was.x >= -kPush) direction = {-1.0f, 0.0f};
+  if (stick.y > kPush && was.y <= kPush) direction = {0.0f, 1.0f};
+  if (stick.y < -kPush && was.y >= -kPush) direction = {0.0f, -1.0f};
+  const bool activate = in.went_down(Key::enter) || in.gamepad_went_down(GamepadButton::a);
+  if (direction == Vec2(0.0f) && !activate) return;
+
+  data_->layout();  // what is on screen now, after last frame's changes
+  const auto targets = data_->focus_targets();
+  if (targets.empty()) return;
+  if (!data_->focus_shown) {
+    // The first press shows where the focus is; it does not act yet.
+    data_->focus = Data::first_focus(targets);
+    data_->focus_shown = true;
+    return;
+  }
+  const Data::FocusTarget* current = data_->follow_focus(targets);
+  if (!current) return;
+  if (activate) {
+    current->button->simulate_click();
+  } else if (UiButton* next = Data::neighbour(targets, *current, direction)) {
+    data_->focus = next;
+  }
+}
+
+UiButton* Ui::focused() const {
+  if (!data_->focus_shown) return nullptr;
+  const auto targets = data_->focus_targets();
+  const auto* t = data_->follow_focus(targets);
+  return t ? t->button : nullptr;
+}
+
 namespace {
+
+// Four thin bars just outside the focused button, in window pixels.
+void draw_focus_ring(Vec2 min, Vec2 max, float scale, Vec4 color, OverlayDrawList& out) {
+  const float gap = 4.0f * scale;
+  const float width = 3.0f * scale;
+  min -= Vec2(gap);
+  max += Vec2(gap);
+  auto bar = [&](Vec2 a, Vec2 b) {
+    OverlayQuad q;
+    q.color = color;
+    q.min = a;
+    q.max = b;
+    out.add(q);
+  };
+  bar({min.x - width, min.y - width}, {max.x + width, min.y});
+  bar({min.x - width, max.y}, {max.x + width, max.y + width});
+  bar({min.x - width, min.y}, {min.x, max.y});
+  bar({max.x, min.y}, {max.x + width, max.y});
+}
 
 void draw_image(const Element& e, float scale, const std::unordered_map<const UiImage*, Vec4>& tints,
                 OverlayDrawList& out) {
@@ -660,6 +795,10 @@ void Ui::frame_late() {
       if (e.text) draw_text(e, scale, font(e.text->bold), out);
     }
     if (epochs() == before) break;
+  }
+  if (data_->focus_shown) {
+    const auto targets = data_->focus_targets();
+    if (const auto* t = data_->follow_focus(targets)) draw_focus_ring(t->min, t->max, t->scale, focus_color, out);
   }
   data_->quads_drawn = out.quads.size() - start;
 }

@@ -251,6 +251,13 @@ class UiButton : public Component {
   Vec4 pressed_tint{0.75f, 0.75f, 0.75f, 1.0f};
   Vec4 disabled_tint{0.55f, 0.55f, 0.55f, 0.6f};
   float disabled_content_alpha = 0.5f;  ///< opacity factor of the children while disabled
+  /// Reachable with the arrow keys and a gamepad's d-pad or stick, and
+  /// clicked with Enter or the gamepad's A (menus). Controls that are held
+  /// during a ride turn it off, so the ride's keys never move a focus.
+  bool navigable = true;
+  /// Where the keys and the gamepad start on its screen; otherwise the
+  /// first button in reading order.
+  bool preferred_focus = false;
 
   /// Presses and releases the button as a pointer would (scripts, tests),
   /// without hit-testing. Ignored unless the button is shown and interactable.
@@ -304,8 +311,8 @@ class Ui : public System {
   explicit Ui(World& world);
   ~Ui() override;
 
-  void frame_begin() override;  ///< pointers: press, release, click
-  void frame_late() override;   ///< layout, then the overlay
+  void frame_begin() override;  ///< pointers: press, release, click; then keys and the gamepad
+  void frame_late() override;   ///< layout, then the overlay (with the focus ring)
   void frame_end() override;    ///< forgets this frame's layout
 
   /// Lays out every canvas now (the UI does so every frame; call this when
@@ -333,11 +340,20 @@ class Ui : public System {
   /// Quads the UI put into the overlay last frame.
   std::size_t quads_drawn() const;
 
+  /// The button that Enter or the gamepad's A would click, while the focus
+  /// is shown: from the first arrow, d-pad or stick move (or Enter, A) until
+  /// a pointer goes down. Null otherwise. It follows to the next screen's
+  /// first button when its own screen goes.
+  UiButton* focused() const;
+  Vec4 focus_color{1.0f, 0.84f, 0.30f, 1.0f};  ///< the ring around the focused button
+
   // Called by canvases.
   void add(UiCanvas& c);
   void remove(UiCanvas& c);
 
  private:
+  void navigate();
+
   struct Data;
   std::unique_ptr<Data> data_;
   World& world_;

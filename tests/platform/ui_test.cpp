@@ -195,6 +195,113 @@ TEST_F(UiFixture, ButtonsThatCannotBeUsedTakeNothing) {
   EXPECT_EQ(events, (Events{"Play press", "Play release", "Play click"}));
 }
 
+// --- Keys and the gamepad ---------------------------------------------------
+
+struct UiNavigation : UiFixture {
+  // A key or a gamepad button pressed in one frame and let go in the next.
+  void press(engine::Key k) {
+    pending_input.push_back([this, k] { world.input().key_event(k, true); });
+    hw.frames(1);
+    pending_input.push_back([this, k] { world.input().key_event(k, false); });
+    hw.frames(1);
+  }
+  void press(engine::GamepadButton b) {
+    pending_input.push_back([this, b] { world.input().gamepad_button_event(b, true); });
+    hw.frames(1);
+    pending_input.push_back([this, b] { world.input().gamepad_button_event(b, false); });
+    hw.frames(1);
+  }
+  void stick(float x, float y) {
+    pending_input.push_back([this, x, y] {
+      world.input().gamepad_axis_event(engine::GamepadAxis::left_x, x);
+      world.input().gamepad_axis_event(engine::GamepadAxis::left_y, y);
+    });
+    hw.frames(1);
+  }
+  engine::UiButton* focused() { return ui.focused(); }
+};
+
+TEST_F(UiNavigation, ArrowsMoveTheFocusBetweenNeighboursAndEnterClicks) {
+  // A row of three and one below the middle.
+  auto& a = button("A", {0.5f, 0.5f}, {160, 60}, {-200, 0});
+  auto& b = button("B", {0.5f, 0.5f}, {160, 60}, {0, 0});
+  auto& c = button("C", {0.5f, 0.5f}, {160, 60}, {200, 0});
+  auto& d = button("D", {0.5f, 0.5f}, {160, 60}, {0, 150});
+  hw.frames(1);
+  EXPECT_EQ(focused(), nullptr) << "no ring until the keys are used";
+
+  press(engine::Key::right);
+  EXPECT_EQ(focused(), &a) << "the first press shows the focus on the first button";
+  press(engine::Key::right);
+  EXPECT_EQ(focused(), &b);
+  press(engine::Key::right);
+  press(engine::Key::right);
+  EXPECT_EQ(focused(), &c) << "nothing further right";
+  press(engine::Key::down);
+  EXPECT_EQ(focused(), &d);
+  press(engine::Key::up);
+  EXPECT_EQ(focused(), &b) << "straight up beats up and aside";
+  EXPECT_EQ(events, Events{});
+  press(engine::Key::enter);
+  EXPECT_EQ(events, (Events{"B press", "B release", "B click"}));
+  // The ring is drawn around it, over everything.
+  const auto& q = quads();
+  ASSERT_GE(q.size(), 4u);
+  EXPECT_EQ(q.back().color, ui.focus_color);
+}
+
+TEST_F(UiNavigation, TheFocusSkipsWhatCannotBeUsedAndFollowsToTheNextScreen) {
+  Object& menu = rect("Menu", {0.5f, 0.5f}, {1280, 720});
+  auto& hidden = button("Hidden", {0.5f, 0.5f}, {160, 60}, {0, -240}, &menu);
+  hidden.object().set_active(false);
+  auto& locked = button("Locked", {0.5f, 0.5f}, {160, 60}, {0, -160}, &menu);
+  locked.set_interactable(false);
+  auto& held = button("Held", {0.5f, 0.5f}, {160, 60}, {0, -80}, &menu);
+  held.navigable = false;
+  auto& covered = button("Covered", {0.5f, 0.5f}, {160, 60}, {0, 0}, &menu);
+  image("Cover", {0.5f, 0.5f}, {200, 100}, {0, 0}, &menu);
+  auto& first = button("First", {0.5f, 0.5f}, {160, 60}, {0, 100}, &menu);
+  auto& preferred = button("Preferred", {0.5f, 0.5f}, {160, 60}, {0, 200}, &menu);
+  preferred.preferred_focus = true;
+  (void)covered;
+  press(engine::Key::down);
+  EXPECT_EQ(focused(), &preferred);
+  press(engine::Key::up);
+  EXPECT_EQ(focused(), &first) << "the covered, held, locked and hidden ones are passed over";
+  press(engine::Key::up);
+  EXPECT_EQ(focused(), &first);
+
+  // The menu goes and the next screen comes: its first button has the focus.
+  menu.set_active(false);
+  auto& next = button("Next", {0.5f, 0.5f}, {160, 60}, {300, 0});
+  hw.frames(1);
+  EXPECT_EQ(focused(), &next);
+  press(engine::Key::enter);
+  EXPECT_EQ(events, (Events{"Next press", "Next release", "Next click"}));
+}
+
+TEST_F(UiNavigation, APointerHidesTheFocusAndTheGamepadBringsItBack) {
+  auto& a = button("A", {0.5f, 0.5f}, {160, 60}, {-100, 0});
+  auto& b = button("B", {0.5f, 0.5f}, {160, 60}, {100, 0});
+  press(engine::GamepadButton::dpad_right);
+  EXPECT_EQ(focused(), &a);
+  tap(px({100, 100}));
+  EXPECT_EQ(focused(), nullptr);
+
+  press(engine::GamepadButton::a);
+  EXPECT_EQ(focused(), &a) << "shown again, not clicked";
+  EXPECT_EQ(events, Events{});
+  // A push of the stick is one move, however long it is held.
+  stick(0.9f, 0.0f);
+  stick(1.0f, 0.1f);
+  EXPECT_EQ(focused(), &b);
+  stick(0.0f, 0.0f);
+  stick(-0.8f, 0.0f);
+  EXPECT_EQ(focused(), &a);
+  press(engine::GamepadButton::a);
+  EXPECT_EQ(events, (Events{"A press", "A release", "A click"}));
+}
+
 TEST_F(UiFixture, LabelOnAButtonPassesItsTapsToTheButton) {
   auto& play = button("Play", {0.5f, 0.5f}, {200, 80});
   auto& label = world.scene().create("Text", &play.object());
