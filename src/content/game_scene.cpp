@@ -291,7 +291,8 @@ void build_main_menu(Object& canvas, const CanvasParts& p, MenuManager& m) {
   ui::text_button(menu, p.skin, "rate", "RATE", {0.5f, 0.0f}, {184, 56}, {-98, 456}, false, p.button_function("rate"));
   ui::text_button(menu, p.skin, "privacypolicy", "PRIVACY", {0.5f, 0.0f}, {184, 56}, {98, 456}, false,
                   p.button_function("privacypolicy"));
-  ui::text_button(menu, p.skin, "exit", "EXIT", {0.5f, 0.0f}, {380, 56}, {0, 532}, false, p.button_function("exit"));
+  ui::text_button(menu, p.skin, "exit", "EXIT", {0.5f, 0.0f}, {380, 56}, {0, 532}, false, p.button_function("exit"))
+      .cancel = true;  // the phone's back button on the main menu asks to quit
 }
 
 void build_exit_confirmation(Object& canvas, const CanvasParts& p) {
@@ -301,8 +302,9 @@ void build_exit_confirmation(Object& canvas, const CanvasParts& p) {
   ui::label(box, "Question", "QUIT THE GAME?", {0.5f, 0.0f}, {520, 70}, 40, {0, 40}, palette::kText, true);
   ui::label(box, "Hint", "Your progress is saved.", {0.5f, 0.0f}, {520, 40}, 24, {0, 110}, palette::kTextDim);
   ui::text_button(box, p.skin, "yes", "YES", {0.5f, 1.0f}, {200, 64}, {-115, -40}, false, p.button_function("yes"));
-  ui::text_button(box, p.skin, "no", "NO", {0.5f, 1.0f}, {200, 64}, {115, -40}, true, p.button_function("no"))
-      .preferred_focus = true;  // Enter twice must not quit
+  auto& no = ui::text_button(box, p.skin, "no", "NO", {0.5f, 1.0f}, {200, 64}, {115, -40}, true, p.button_function("no"));
+  no.preferred_focus = true;  // Enter twice must not quit
+  no.cancel = true;
 }
 
 // Shows which side of the sound switch is on: the chosen button at full
@@ -339,7 +341,8 @@ void build_settings(Object& canvas, const CanvasParts& p, MenuManager& m) {
   look.on = &on.object().add_component<engine::UiCanvasGroup>();
   look.off = &off.object().add_component<engine::UiCanvasGroup>();
   ui::text_button(box, p.skin, "settingBack", "BACK", {0.5f, 1.0f}, {260, 64}, {0, -36}, true,
-                  p.button_function("settingBack"));
+                  p.button_function("settingBack"))
+      .cancel = true;
 }
 
 void build_mode_select(Object& canvas, const CanvasParts& p, MenuManager& m) {
@@ -379,7 +382,8 @@ void build_mode_select(Object& canvas, const CanvasParts& p, MenuManager& m) {
     x += 340.0f;
   }
   ui::text_button(modes, p.skin, "ModeBack", "BACK", {0.0f, 1.0f}, {200, 60}, {40, -40}, false,
-                  p.button_function("ModeBack"));
+                  p.button_function("ModeBack"))
+      .cancel = true;
 }
 
 // A level-select screen; `suffix` tells the modes apart ("", "1", "2").
@@ -395,7 +399,8 @@ Object& build_level_select(Object& canvas, const CanvasParts& p, const std::stri
   container.get_component<engine::UiRect>()->place({0.5f, 0.5f}, {720, 430}, {0, 20});
   container.add_component<GridLayout>();
   container_field = &container;
-  ui::text_button(select, p.skin, back, "BACK", {0.0f, 1.0f}, {200, 60}, {40, -40}, false, p.button_function(back));
+  ui::text_button(select, p.skin, back, "BACK", {0.0f, 1.0f}, {200, 60}, {40, -40}, false, p.button_function(back))
+      .cancel = true;
   return select;
 }
 

@@ -651,10 +651,17 @@ void Ui::navigate() {
   if (stick.y > kPush && was.y <= kPush) direction = {0.0f, 1.0f};
   if (stick.y < -kPush && was.y >= -kPush) direction = {0.0f, -1.0f};
   const bool activate = in.went_down(Key::enter) || in.gamepad_went_down(GamepadButton::a);
-  if (direction == Vec2(0.0f) && !activate) return;
+  const bool back = in.went_down(Key::escape) || in.gamepad_went_down(GamepadButton::b);
+  if (direction == Vec2(0.0f) && !activate && !back) return;
 
   data_->layout();  // what is on screen now, after last frame's changes
   const auto targets = data_->focus_targets();
+  if (back) {
+    const auto way_back = std::find_if(targets.begin(), targets.end(),
+                                       [](const Data::FocusTarget& t) { return t.button->cancel; });
+    if (way_back != targets.end()) way_back->button->simulate_click();
+    return;
+  }
   if (targets.empty()) return;
   if (!data_->focus_shown) {
     // The first press shows where the focus is; it does not act yet.

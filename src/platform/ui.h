@@ -258,6 +258,9 @@ class UiButton : public Component {
   /// Where the keys and the gamepad start on its screen; otherwise the
   /// first button in reading order.
   bool preferred_focus = false;
+  /// The way back from its screen: Escape (a phone's back button) and the
+  /// gamepad's B press it while it is shown and on top.
+  bool cancel = false;
 
   /// Presses and releases the button as a pointer would (scripts, tests),
   /// without hit-testing. Ignored unless the button is shown and interactable.

@@ -302,6 +302,27 @@ TEST_F(UiNavigation, APointerHidesTheFocusAndTheGamepadBringsItBack) {
   EXPECT_EQ(events, (Events{"A press", "A release", "A click"}));
 }
 
+TEST_F(UiNavigation, EscapeAndTheGamepadsBPressTheWayBackOfTheScreenOnTop) {
+  auto& quit = button("Quit", {0.5f, 0.5f}, {160, 60}, {0, 200});
+  quit.cancel = true;
+  press(engine::Key::escape);
+  EXPECT_EQ(events, (Events{"Quit press", "Quit release", "Quit click"})) << "no focus needed";
+  EXPECT_EQ(focused(), nullptr);
+
+  // A screen over it with a way back of its own: that one, not the covered one.
+  events.clear();
+  Object& panel = image("Panel", {0.5f, 0.5f}, {1280, 720});
+  auto& back = button("Back", {0.5f, 0.5f}, {160, 60}, {0, -200}, &panel);
+  back.cancel = true;
+  press(engine::GamepadButton::b);
+  EXPECT_EQ(events, (Events{"Back press", "Back release", "Back click"}));
+  // Without one, Escape is left to the game.
+  events.clear();
+  back.cancel = false;
+  press(engine::Key::escape);
+  EXPECT_EQ(events, Events{});
+}
+
 TEST_F(UiFixture, LabelOnAButtonPassesItsTapsToTheButton) {
   auto& play = button("Play", {0.5f, 0.5f}, {200, 80});
   auto& label = world.scene().create("Text", &play.object());
