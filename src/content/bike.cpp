@@ -106,7 +106,6 @@ struct Looks {
   MaterialRef canopy_top = lit("ParachuteTop", {0.97f, 0.97f, 0.97f, 1});
   MaterialRef cord = lit("ParachuteCord", {0.85f, 0.85f, 0.80f, 1});
   MaterialRef fire_core = glow("FireCore", {1.0f, 0.92f, 0.45f, 1});
-  MaterialRef fire_outer = glow("FireOuter", {1.0f, 0.45f, 0.08f, 1});
 };
 
 const Looks& looks() {
@@ -256,19 +255,17 @@ void flame(Object& wheel, SendCollisionToParent& reporter) {
   const Looks& l = looks();
   Object& f = wheel.scene().create("flame", &wheel);
   auto& burst = f.add_component<engine::ParticleEmitter>();
-  burst.emission().rate_over_time = 90.0f;
-  burst.lifetime = 0.7f;
-  burst.start_speed = 2.2f;
-  burst.spread = 1.0f;
-  burst.start_size = 0.35f;
-  burst.end_size = 0.08f;
-  burst.start_color = {1.0f, 0.72f, 0.20f, 0.95f};
-  burst.end_color = {0.85f, 0.12f, 0.05f, 0.0f};
-  burst.gravity = {0.0f, 4.0f, 0.0f};
-  burst.max_particles = 128;
-  ball(f, "FireBall", l.fire_outer, {0, 0.05f, 0}, Vec3(0.45f));
-  ball(f, "FireCore", l.fire_core, {0, 0.08f, 0}, Vec3(0.28f));
-  ball(f, "FireTongue", l.fire_outer, {0.12f, 0.34f, 0}, {0.16f, 0.3f, 0.16f});
+  burst.emission().rate_over_time = 220.0f;
+  burst.lifetime = 0.55f;
+  burst.start_speed = 1.4f;
+  burst.spread = 0.9f;
+  burst.start_size = 0.5f;
+  burst.end_size = 0.06f;
+  burst.start_color = {1.0f, 0.82f, 0.30f, 1.0f};
+  burst.end_color = {0.9f, 0.16f, 0.04f, 0.0f};
+  burst.gravity = {0.0f, 6.0f, 0.0f};
+  burst.max_particles = 160;
+  ball(f, "FireCore", l.fire_core, {0, 0.02f, 0}, Vec3(0.16f));
   f.set_active(false);
   reporter.flame = &f;
 }
