@@ -412,8 +412,7 @@ void build_load_screen(Object& canvas, MenuManager& m) {
   auto& bg = picture.add_component<engine::UiImage>();
   bg.texture = art::vertical_gradient({0.10f, 0.12f, 0.20f, 1}, {0.02f, 0.02f, 0.04f, 1});
   ui::label(picture, "Brand", "MOTO RIDGE", {0.5f, 0.0f}, {900, 110}, 84, {0, 150}, palette::kAccent, true);
-  auto& spin = ui::picture(picture, "Spinner", art::spinner(), {0.5f, 0.5f}, {120, 120}, {0, 40}, palette::kAccent);
-  spin.raycast_target = false;
+  ui::spinner(picture, "Spinner", {0.5f, 0.5f}, {120, 120}, {0, 40}, palette::kAccent);
   auto& tip = ui::label(picture, "Tip", "Lean back to lift the front wheel; lean in the air to land on both wheels.",
                         {0.5f, 1.0f}, {900, 60}, 24, {0, -40}, palette::kTextDim);
   tip.wrap = true;
@@ -522,8 +521,7 @@ void build_ad_notice(Object& canvas, const CanvasParts& p) {
   Object& notice = ui::screen(canvas, "AdLoadingNotice");
   ui::backdrop(notice, "Dim", {0, 0, 0, 0.5f});
   Object& box = ui::panel(notice, p.skin, "Box", {0.5f, 0.5f}, {380, 150});
-  auto& spin = ui::picture(box, "Spinner", art::spinner(), {0.0f, 0.5f}, {72, 72}, {36, 0}, palette::kAccent);
-  spin.raycast_target = false;
+  ui::spinner(box, "Spinner", {0.0f, 0.5f}, {72, 72}, {36, 0}, palette::kAccent);
   ui::label(box, "Text", "Loading...", {0.0f, 0.5f}, {240, 60}, 32, {124, 0}, palette::kText, true).align =
       engine::TextAlign::middle_left;
 }

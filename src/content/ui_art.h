@@ -56,7 +56,8 @@ engine::TextureRef vertical_gradient(engine::Vec4 top, engine::Vec4 bottom, int 
 /// A full-screen darkening towards the edges (transparent in the middle).
 engine::TextureRef vignette(int size = 256, float strength = 0.55f);
 
-/// A round spinner ring with a bright head, for loading.
-engine::TextureRef spinner(int size = 128);
+/// A round spinner ring with a bright head, for loading; `turn` moves the
+/// head round clockwise by that fraction of a revolution.
+engine::TextureRef spinner(int size = 128, float turn = 0.0f);
 
 }  // namespace content::art

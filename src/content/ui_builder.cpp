@@ -1,5 +1,9 @@
 #include "content/ui_builder.h"
 
+#include "platform/time.h"
+
+#include <vector>
+
 namespace content::ui {
 
 using engine::Vec2;
@@ -93,6 +97,45 @@ engine::UiImage& picture(engine::Object& parent, std::string_view name, const en
   auto& image = o.add_component<engine::UiImage>();
   image.texture = texture;
   image.color = color;
+  return image;
+}
+
+namespace {
+
+// Turns a spinner by showing its frames in turn.
+class SpinnerTurn : public engine::Component {
+ public:
+  static constexpr int kFrames = 16;
+  static constexpr float kTurnsPerSecond = 1.1f;
+
+  void update() override {
+    auto* image = object().get_component<engine::UiImage>();
+    if (!image) return;
+    turn_ = glm::fract(turn_ + kTurnsPerSecond * time().unscaled_delta());
+    image->texture = frames()[static_cast<std::size_t>(turn_ * kFrames) % kFrames];
+  }
+
+  // Made once, shared by every spinner.
+  static const std::vector<engine::TextureRef>& frames() {
+    static const std::vector<engine::TextureRef> made = [] {
+      std::vector<engine::TextureRef> f;
+      for (int i = 0; i < kFrames; ++i) f.push_back(art::spinner(96, static_cast<float>(i) / kFrames));
+      return f;
+    }();
+    return made;
+  }
+
+ private:
+  float turn_ = 0.0f;
+};
+
+}  // namespace
+
+engine::UiImage& spinner(engine::Object& parent, std::string_view name, Vec2 anchor, Vec2 size, Vec2 offset,
+                         Vec4 color) {
+  engine::UiImage& image = picture(parent, name, SpinnerTurn::frames().front(), anchor, size, offset, color);
+  image.raycast_target = false;
+  image.object().add_component<SpinnerTurn>();
   return image;
 }
 

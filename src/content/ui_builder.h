@@ -55,4 +55,9 @@ engine::UiImage& picture(engine::Object& parent, std::string_view name, const en
                          engine::Vec2 anchor, engine::Vec2 size, engine::Vec2 offset = engine::Vec2(0.0f),
                          engine::Vec4 color = engine::Vec4(1.0f));
 
+/// A loading spinner at `anchor` that turns in real time (so it turns on
+/// while the game is paused for an ad), tinted `color`.
+engine::UiImage& spinner(engine::Object& parent, std::string_view name, engine::Vec2 anchor, engine::Vec2 size,
+                         engine::Vec2 offset, engine::Vec4 color);
+
 }  // namespace content::ui
