@@ -1,6 +1,7 @@
 // Level loading: the load screen, the bike at the start or a checkpoint, the
 // count-down, the scenery of each mode.
 #include "game_fixture.h"
+#include "platform/ui.h"
 #include "ride/motorcycle_controller.h"
 
 #include <gmock/gmock.h>
@@ -8,6 +9,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <set>
 
 namespace {
 
@@ -55,6 +57,20 @@ TEST_F(LoaderTest, AFreshStartCountsDownAndReleasesTheWheelsAtGo) {
   EXPECT_FALSE(mm()._LoadScreen->active_self());
   EXPECT_GT(glm::length(bike.frontWheel->angular_velocity()), 1.0f) << "the wheels turn after GO";
   EXPECT_EQ(ads().count("ShowInterstitialAd_Admob"), 1);
+}
+
+TEST_F(LoaderTest, TheLoadScreensSpinnerTurnsEvenWhileTimeStandsStill) {
+  mm().LoadLevel(5);
+  run(2.0);
+  ASSERT_TRUE(mm()._LoadingImage->active_self());
+  auto* spinner = mm()._LoadingImage->find_child("Spinner")->get_component<engine::UiImage>();
+  world().time().set_scale(0.0f);  // an ad's pause
+  std::set<const engine::Texture*> shown;
+  for (int i = 0; i < 30; ++i) {
+    hw.frames(1);
+    shown.insert(spinner->texture.get());
+  }
+  EXPECT_GE(shown.size(), 6u) << "half a second shows several of its turns";
 }
 
 TEST_F(LoaderTest, TheFrontWheelStaysLockedUntilGo) {
