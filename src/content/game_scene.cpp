@@ -235,8 +235,8 @@ engine::ParticleEmitter& sparks(Object& parent, const char* name, Vec3 at, Vec4 
   e.lifetime = 1.6f;
   e.start_speed = speed;
   e.spread = 0.9f;
-  e.start_size = 0.25f;
-  e.end_size = 0.05f;
+  e.start_size = 0.55f;
+  e.end_size = 0.1f;
   e.gravity = Vec3(0, -3.5f, 0);
   e.start_color = colour;
   e.end_color = Vec4(Vec3(colour), 0.0f);
@@ -653,16 +653,16 @@ void build_game_scene(engine::Scene& scene) {
   m.Envwater = &build_water(scene);
   Object& fireworks = scene.create("victoryeffects1", &lens);
   fireworks.set_local_position({0, 0, 12});
-  sparks(fireworks, "BurstA", {-4, 3, 4}, {1.0f, 0.35f, 0.25f, 1}, 70, 7);
-  sparks(fireworks, "BurstB", {4, 4, 6}, {0.35f, 0.75f, 1.0f, 1}, 70, 7);
-  sparks(fireworks, "BurstC", {0, 5, 8}, {1.0f, 0.85f, 0.25f, 1}, 70, 8);
+  sparks(fireworks, "BurstA", {-4, 2, 4}, {1.0f, 0.35f, 0.25f, 1}, 110, 6);
+  sparks(fireworks, "BurstB", {4, 3, 6}, {0.35f, 0.75f, 1.0f, 1}, 110, 6);
+  sparks(fireworks, "BurstC", {0, 4, 8}, {1.0f, 0.85f, 0.25f, 1}, 110, 7);
   fireworks.set_active(false);
   m.victoryeffects1 = &fireworks;
   Object& spray = scene.create("victoryeffects2", &lens);
   spray.set_local_position({0, -2, 10});
-  sparks(spray, "SprayLeft", {-5, 0, 2}, {0.75f, 0.92f, 1.0f, 1}, 120, 9);
-  sparks(spray, "SprayRight", {5, 0, 2}, {0.75f, 0.92f, 1.0f, 1}, 120, 9);
-  sparks(spray, "Confetti", {0, 6, 4}, {1.0f, 0.55f, 0.85f, 1}, 80, 3).gravity = Vec3(0, -1.0f, 0);
+  sparks(spray, "SprayLeft", {-5, 0, 2}, {0.75f, 0.92f, 1.0f, 1}, 160, 9);
+  sparks(spray, "SprayRight", {5, 0, 2}, {0.75f, 0.92f, 1.0f, 1}, 160, 9);
+  sparks(spray, "Confetti", {0, 6, 4}, {1.0f, 0.55f, 0.85f, 1}, 110, 3).gravity = Vec3(0, -1.0f, 0);
   spray.set_active(false);
   m.victoryeffects2 = &spray;
 
