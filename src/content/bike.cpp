@@ -10,6 +10,7 @@
 #include "ride/motorcycle_controller.h"
 #include "ride/send_collision_to_parent.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -394,6 +395,28 @@ void parachute_man(Object& bike, Object& frame) {
   p.set_active(false);
 }
 
+// A wheel at `axle`: a rolling sphere with its mount (`join` adds the joint
+// to what carries it), its contact reporter, its looks and its flame.
+RigidBody& wheel(Object& bike, const char* name, Vec3 axle, bool front, const std::function<void(Object&)>& join) {
+  Object& w = part(bike, bike, name, axle);
+  auto& body = w.add_component<RigidBody>();
+  body.mass = kWheelMass;
+  body.set_interpolate(true);
+  // Swept against the ground when it moves faster than the bike rides, so a
+  // landing from high up cannot carry the wheel through it in one step.
+  body.set_collision_detection(engine::CollisionDetection::continuous);
+  body.set_continuous_above_speed(kSweptAbove);
+  auto& tyre = w.add_component<engine::SphereCollider>();
+  tyre.radius = kWheelRadius;
+  tyre.friction = kTyreGrip;
+  join(w);
+  auto& reporter = w.add_component<SendCollisionToParent>();
+  reporter.isFront = front;
+  wheel_looks(w, front);
+  flame(w, reporter);
+  return body;
+}
+
 void build_bike(Object& bike) {
   engine::Scene& scene = bike.scene();
   const Looks& l = looks();
@@ -456,29 +479,16 @@ void build_bike(Object& bike) {
   block(fork, "TripleClamp", l.frame, {0, -0.04f, 0}, {0.06f, 0.04f, 0.22f});
   block(fork, "FrontFender", l.paint, {0.02f, -fork_length + kWheelRadius + 0.06f, 0}, {0.10f, 0.02f, 0.12f}, euler({0, 0, 70}));
 
-  Object& front = part(bike, bike, "frontWheel", kFrontAxle);
-  auto& front_body = front.add_component<RigidBody>();
-  front_body.mass = kWheelMass;
-  front_body.set_interpolate(true);
-  // Swept against the ground when it moves faster than the bike rides, so a
-  // landing from high up cannot carry the wheel through it in one step.
-  front_body.set_collision_detection(engine::CollisionDetection::continuous);
-  front_body.set_continuous_above_speed(kSweptAbove);
-  auto& front_tyre = front.add_component<engine::SphereCollider>();
-  front_tyre.radius = kWheelRadius;
-  front_tyre.friction = kTyreGrip;
-  auto& front_spring = front.add_component<engine::WheelJoint>();
-  front_spring.connected_body = &fork_body;
-  front_spring.axis = {0, 0, 1};
-  front_spring.suspension_axis = {0, 1, 0};  // up the fork
-  front_spring.stiffness = kForkStiffness;
-  front_spring.damping = kForkDamping;
-  front_spring.travel_min = -0.04f;
-  front_spring.travel_max = 0.14f;
-  auto& front_reporter = front.add_component<SendCollisionToParent>();
-  front_reporter.isFront = true;
-  wheel_looks(front, true);
-  flame(front, front_reporter);
+  RigidBody& front_body = wheel(bike, "frontWheel", kFrontAxle, true, [&](Object& front) {
+    auto& spring = front.add_component<engine::WheelJoint>();
+    spring.connected_body = &fork_body;
+    spring.axis = {0, 0, 1};
+    spring.suspension_axis = {0, 1, 0};  // up the fork
+    spring.stiffness = kForkStiffness;
+    spring.damping = kForkDamping;
+    spring.travel_min = -0.04f;
+    spring.travel_max = 0.14f;
+  });
 
   // The back end: a swingarm pivoting in the frame on a spring, the wheel
   // turning at its end.
@@ -500,20 +510,9 @@ void build_bike(Object& bike) {
   }
   tube(swingarm, "Shock", l.rim, {-0.18f, 0.05f, 0}, {-0.06f, 0.36f, 0}, 0.03f);
 
-  Object& rear = part(bike, bike, "rearWheel", kRearAxle);
-  auto& rear_body = rear.add_component<RigidBody>();
-  rear_body.mass = kWheelMass;
-  rear_body.set_interpolate(true);
-  rear_body.set_collision_detection(engine::CollisionDetection::continuous);
-  rear_body.set_continuous_above_speed(kSweptAbove);
-  auto& rear_tyre = rear.add_component<engine::SphereCollider>();
-  rear_tyre.radius = kWheelRadius;
-  rear_tyre.friction = kTyreGrip;
-  rear.add_component<engine::HingeJoint>().connected_body = &swingarm_body;
-  auto& rear_reporter = rear.add_component<SendCollisionToParent>();
-  rear_reporter.isFront = false;
-  wheel_looks(rear, false);
-  flame(rear, rear_reporter);
+  RigidBody& rear_body = wheel(bike, "rearWheel", kRearAxle, false, [&](Object& rear) {
+    rear.add_component<engine::HingeJoint>().connected_body = &swingarm_body;
+  });
 
   controller.body = &frame_body;
   controller.rider = &body_of(seated);
