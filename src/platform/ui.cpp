@@ -416,6 +416,7 @@ struct Ui::Data {
   // and the left stick of the last frame (a push past half way is a move).
   Ref<UiButton> focus;
   bool focus_shown = false;
+  bool focus_moved = false;  // the player moved it on this screen; else it keeps to the screen's first
   Vec2 stick{0.0f};
 
   // A button the keys can reach: shown, usable, navigable and on top at its
@@ -434,21 +435,22 @@ struct Ui::Data {
       if (!b || !b->navigable || !b->interactable_in_hierarchy() || !e.object->active_in_hierarchy()) continue;
       const float scale = frame[e.canvas].scale;
       const Vec2 centre = e.box.centre() * scale;
-      if (Ui::pointer_handler(hit(centre)) != e.object) continue;
-      if (std::any_of(out.begin(), out.end(), [&](const FocusTarget& t) { return t.button == b; })) continue;
+      if (Ui::pointer_handler(hit(centre)) != e.object) continue;  // one element per object: no repeats
       out.push_back(FocusTarget{b, centre, e.box.min * scale, e.box.max * scale, scale});
     }
     return out;
   }
 
-  // The focused button among `targets`; when its screen went, the next
-  // screen's first button takes the focus.
+  // The focused button among `targets`. Until the player moves it, it is
+  // the screen's first button, also while a screen's buttons are still
+  // coming up; when its screen goes, the next screen's first one.
   const FocusTarget* follow_focus(const std::vector<FocusTarget>& targets) {
     for (int pass = 0; pass < 2; ++pass) {
+      if (!focus_moved) focus = first_focus(targets);
       for (const FocusTarget& t : targets) {
         if (t.button == focus.get()) return &t;
       }
-      focus = first_focus(targets);
+      focus_moved = false;
     }
     return nullptr;
   }
@@ -654,8 +656,7 @@ void Ui::navigate() {
   const bool back = in.went_down(Key::escape) || in.gamepad_went_down(GamepadButton::b);
   if (direction == Vec2(0.0f) && !activate && !back) return;
 
-  data_->layout();  // what is on screen now, after last frame's changes
-  const auto targets = data_->focus_targets();
+  const auto targets = data_->focus_targets();  // laid out afresh: what is on screen now
   if (back) {
     const auto way_back = std::find_if(targets.begin(), targets.end(),
                                        [](const Data::FocusTarget& t) { return t.button->cancel; });
@@ -665,8 +666,8 @@ void Ui::navigate() {
   if (targets.empty()) return;
   if (!data_->focus_shown) {
     // The first press shows where the focus is; it does not act yet.
-    data_->focus = Data::first_focus(targets);
     data_->focus_shown = true;
+    data_->focus_moved = false;
     return;
   }
   const Data::FocusTarget* current = data_->follow_focus(targets);
@@ -675,6 +676,7 @@ void Ui::navigate() {
     current->button->simulate_click();
   } else if (UiButton* next = Data::neighbour(targets, *current, direction)) {
     data_->focus = next;
+    data_->focus_moved = true;
   }
 }
 

@@ -273,11 +273,22 @@ TEST_F(UiNavigation, TheFocusSkipsWhatCannotBeUsedAndFollowsToTheNextScreen) {
 
   // The menu goes and the next screen comes: its first button has the focus.
   menu.set_active(false);
+  auto& back = button("Back", {0.5f, 0.5f}, {160, 60}, {300, 250});
+  hw.frames(1);
+  EXPECT_EQ(focused(), &back);
+  // Its buttons come up a little later (a grid built over some frames): the
+  // focus, not yet moved by the player, goes to the first of them.
   auto& next = button("Next", {0.5f, 0.5f}, {160, 60}, {300, 0});
   hw.frames(1);
   EXPECT_EQ(focused(), &next);
   press(engine::Key::enter);
   EXPECT_EQ(events, (Events{"Next press", "Next release", "Next click"}));
+  // Once moved, it stays where the player put it.
+  press(engine::Key::down);
+  EXPECT_EQ(focused(), &back);
+  button("Above", {0.5f, 0.5f}, {160, 60}, {300, -100});
+  hw.frames(1);
+  EXPECT_EQ(focused(), &back);
 }
 
 TEST_F(UiNavigation, APointerHidesTheFocusAndTheGamepadBringsItBack) {
