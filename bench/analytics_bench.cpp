@@ -8,8 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
 
 namespace {
 
@@ -25,14 +25,16 @@ struct BenchRecord {
     record.reset();
     std::filesystem::remove_all(dir);
   }
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("mr-bench-analytics-" + std::to_string(::getpid()));
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("mr-bench-analytics-" + std::to_string(::getpid()));
   engine::Log log;
   std::shared_ptr<engine::AnalyticsRecord> record;
 };
 
 void BM_FirebaseEventWithOneParameter(benchmark::State& state) {
   BenchRecord bench;
-  engine::LocalFirebaseAnalytics firebase(bench.record, std::make_shared<engine::MainThreadQueue>(), [] { return 1.0; });
+  engine::LocalFirebaseAnalytics firebase(bench.record, std::make_shared<engine::MainThreadQueue>(),
+                                          [] { return 1.0; });
   for (auto _ : state) firebase.log_event("level_end", "level", "12");
 }
 BENCHMARK(BM_FirebaseEventWithOneParameter)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -41,7 +43,8 @@ BENCHMARK(BM_FirebaseEventWithOneParameter)->Unit(benchmark::kMicrosecond)->Repe
 // are written instead.
 void BM_FirebaseRefusedRevenueRecord(benchmark::State& state) {
   BenchRecord bench;
-  engine::LocalFirebaseAnalytics firebase(bench.record, std::make_shared<engine::MainThreadQueue>(), [] { return 1.0; });
+  engine::LocalFirebaseAnalytics firebase(bench.record, std::make_shared<engine::MainThreadQueue>(),
+                                          [] { return 1.0; });
   for (auto _ : state) {
     firebase.log_event("adValue.CurrencyCode = USD", ", adValue.Value = 1234",
                        ", Formate = Banner, Banner Ad Id = ca-app-pub-3940256099942544/6300978111");
@@ -53,7 +56,8 @@ void BM_GameAnalyticsAdEvent(benchmark::State& state) {
   BenchRecord bench;
   engine::LocalGameAnalytics game(bench.record, bench.log, [] { return 1.0; });
   game.initialize();
-  for (auto _ : state) game.add_ad_event(engine::AdAction::show, engine::AdType::interstitial, "Admob", "<InterStitial>");
+  for (auto _ : state)
+    game.add_ad_event(engine::AdAction::show, engine::AdType::interstitial, "Admob", "<InterStitial>");
 }
 BENCHMARK(BM_GameAnalyticsAdEvent)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

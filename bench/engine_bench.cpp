@@ -7,8 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
 
 namespace {
 
@@ -37,7 +37,10 @@ void BM_HeadlessFrame_1000Objects_3Components(benchmark::State& state) {
   world.run_frame();
   for (auto _ : state) world.run_frame();
 }
-BENCHMARK(BM_HeadlessFrame_1000Objects_3Components)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HeadlessFrame_1000Objects_3Components)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
 
 struct Waiter : engine::Component {
   long resumed = 0;

@@ -36,7 +36,11 @@ void BM_GameScene_RideLevel1(benchmark::State& state) {
   }
   state.counters["x_real_time"] = benchmark::Counter(game_seconds, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_GameScene_RideLevel1)->Unit(benchmark::kMillisecond)->Iterations(60)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GameScene_RideLevel1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(60)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

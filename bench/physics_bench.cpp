@@ -123,7 +123,8 @@ void BM_HeadlessRide_TestCourse_60s(benchmark::State& state) {
     world.reset();
     state.ResumeTiming();
   }
-  state.counters["times_real_time"] = benchmark::Counter(60.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["times_real_time"] =
+      benchmark::Counter(60.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_HeadlessRide_TestCourse_60s)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

@@ -26,7 +26,8 @@ using testing_support::WindowedWorld;
 // Stands in for the UI: panels, buttons and a line of glyphs every frame.
 class OverlayLoad : public engine::Component {
  public:
-  engine::TextureRef atlas = engine::textures::checker("atlas", engine::Vec4(1.0f), engine::Vec4(1.0f, 1.0f, 1.0f, 0.0f), 512, 4);
+  engine::TextureRef atlas =
+      engine::textures::checker("atlas", engine::Vec4(1.0f), engine::Vec4(1.0f, 1.0f, 1.0f, 0.0f), 512, 4);
   void late_update() override {
     auto& overlay = world().renderer().overlay();
     for (int i = 0; i < 6; ++i) {
@@ -139,7 +140,13 @@ void BM_TestCourseFrame(benchmark::State& state) {
   state.counters["casters"] = w.renderer().stats().shadow_casters;
   state.SetLabel(state.range(0) == 1 ? "OpenGL ES 3.0" : "OpenGL 3.3 core");
 }
-BENCHMARK(BM_TestCourseFrame)->ArgName("gles")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(400);
+BENCHMARK(BM_TestCourseFrame)
+    ->ArgName("gles")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(400);
 
 }  // namespace
 

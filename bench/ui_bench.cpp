@@ -84,7 +84,8 @@ void BM_UiLayoutAndOverlay_300Elements_80LabelsChanging(benchmark::State& state)
   for (auto _ : state) {
     ++tick;
     for (std::size_t i = 0; i < s.labels.size(); ++i) {
-      s.labels[i]->text = fmt::format("{:02}:{:02}.{:02}", tick / 6000 % 60, tick / 100 % 60, (tick + static_cast<int>(i)) % 100);
+      s.labels[i]->text =
+          fmt::format("{:02}:{:02}.{:02}", tick / 6000 % 60, tick / 100 % 60, (tick + static_cast<int>(i)) % 100);
     }
     renderer.frame_begin();
     ui.frame_late();

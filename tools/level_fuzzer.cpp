@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view error = result.error;
     constexpr std::string_view prefix = "fuzz.json: ";
     const auto colon = error.find(": ", prefix.size());
-    if (error.substr(0, prefix.size()) != prefix || colon == std::string_view::npos || colon == prefix.size()) std::abort();
+    if (error.substr(0, prefix.size()) != prefix || colon == std::string_view::npos || colon == prefix.size())
+      std::abort();
   }
   return 0;
 }

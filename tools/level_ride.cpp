@@ -113,8 +113,8 @@ void trace_line(const app::RideDriver& ride, const Motorcycle_Controller& bike) 
   const engine::Vec3 v = frame.velocity();
   const engine::Vec3 along = frame.object().rotation() * engine::Vec3(1, 0, 0);
   const float pitch = std::atan2(along.y, along.x) * 180.0f / 3.14159265f;
-  std::printf("t %6.2f  x %7.2f  y %6.2f  v %5.2f (%6.2f %6.2f)  pitch %6.1f  %s %s%s%s%s\n", ride.ride_time(), p.x, p.y,
-              glm::length(v), v.x, v.y, pitch, bike.inAir ? "air   " : "ground", bike.accelerate ? "A" : "-",
+  std::printf("t %6.2f  x %7.2f  y %6.2f  v %5.2f (%6.2f %6.2f)  pitch %6.1f  %s %s%s%s%s\n", ride.ride_time(), p.x,
+              p.y, glm::length(v), v.x, v.y, pitch, bike.inAir ? "air   " : "ground", bike.accelerate ? "A" : "-",
               bike.brake ? "B" : "-", bike.left ? "<" : "-", bike.right ? ">" : "-");
 }
 

@@ -16,9 +16,9 @@
 class AdsController : public engine::Component {
  public:
   static inline engine::Ref<AdsController> Instance;  ///< the one live facade
-  bool TestMode = true;                                ///< the network's sample ad units
-  bool DebugMode = false;                              ///< PrintStatus writes to the log
-  bool _adsRemoved = false;                            ///< from the stored key "AdsRemoved"
+  bool TestMode = true;                               ///< the network's sample ad units
+  bool DebugMode = false;                             ///< PrintStatus writes to the log
+  bool _adsRemoved = false;                           ///< from the stored key "AdsRemoved"
 
   /// One request the game made.
   struct Request {

@@ -14,7 +14,7 @@ class FireBaseInitializer : public engine::Component {
   // --- Fields, in declaration order -----------------------------------------
   static inline engine::Ref<FireBaseInitializer> Instance;  ///< the live initializer; set at creation
   engine::DependencyStatus _dependencyStatus = engine::DependencyStatus::unavailable_other;  ///< the check's result
-  bool _firebaseInitialized = false;                          ///< the check said the dependencies are available
+  bool _firebaseInitialized = false;  ///< the check said the dependencies are available
 
   // --- Engine hooks ------------------------------------------------------------
   void awake() override;

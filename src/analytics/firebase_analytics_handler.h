@@ -24,8 +24,7 @@ class FirebaseAnalyticsHandler : public engine::Component {
   void LogFirebaseEvent(std::string_view eventName);
   /// Sends the event with one text parameter if configured; writes nothing to
   /// the log. The texts are passed on unchanged.
-  void LogFirebaseEvent(std::string_view eventName, std::string_view parameterName,
-                        std::string_view parameterValue);
+  void LogFirebaseEvent(std::string_view eventName, std::string_view parameterName, std::string_view parameterValue);
   /// Turns collection on, sets the sign-up-method user property to "Google"
   /// and the session timeout to 30 minutes, then sets isInitialized.
   void InitializeFirebase_Analytics();

@@ -11,9 +11,9 @@ namespace app {
 
 struct BackendOptions {
   bool headless = true;
-  bool fullscreen = false;  ///< windowed runs: desktop-sized fullscreen
-  bool gles = false;        ///< windowed runs: OpenGL ES 3.0 instead of OpenGL 3.3 core
-  bool vsync = true;        ///< windowed runs: present waits for the display
+  bool fullscreen = false;                     ///< windowed runs: desktop-sized fullscreen
+  bool gles = false;                           ///< windowed runs: OpenGL ES 3.0 instead of OpenGL 3.3 core
+  bool vsync = true;                           ///< windowed runs: present waits for the display
   engine::LocalAnalyticsSettings analytics{};  ///< how the local analytics services behave
 };
 

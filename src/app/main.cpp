@@ -54,10 +54,8 @@ int main(int argc, char** argv) {
   if (options.frame_time) config.frame_time = *options.frame_time;
   engine::World world(config, &log);
   world.set_store(std::make_unique<engine::Store>(engine::open_sqlite_store(data / "store.db", log), log));
-  app::BackendOptions backends{.headless = options.headless,
-                               .fullscreen = options.fullscreen,
-                               .gles = options.gles,
-                               .vsync = options.vsync};
+  app::BackendOptions backends{
+      .headless = options.headless, .fullscreen = options.fullscreen, .gles = options.gles, .vsync = options.vsync};
   backends.analytics.firebase = {.dependency_check = options.analytics_check,
                                  .dependency_check_seconds = options.analytics_check_seconds};
   if (!app::install_backends(world, backends)) return 1;

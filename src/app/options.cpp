@@ -82,7 +82,8 @@ ParseResult parse_options(const std::vector<std::string_view>& args) {
     } else if (arg == "--seed") {
       if (!value(v) || !parse_integer(v, o.seed)) return fail("--seed needs a whole number of 0 or more");
     } else if (arg == "--frames") {
-      if (!value(v) || !parse_integer(v, o.frames) || o.frames == 0) return fail("--frames needs a whole number above 0");
+      if (!value(v) || !parse_integer(v, o.frames) || o.frames == 0)
+        return fail("--frames needs a whole number above 0");
     } else if (arg == "--frame-time") {
       float s = 0;
       if (!value(v) || !parse_float(v, s) || s <= 0.0f || s > 1.0f)

@@ -18,24 +18,24 @@ inline constexpr std::uint32_t kLevelCount = 40;
 struct Options {
   bool help = false;
   bool headless = false;
-  std::filesystem::path data_dir;          ///< empty: the user's data folder
+  std::filesystem::path data_dir;  ///< empty: the user's data folder
   std::uint64_t seed = 0;
-  std::uint64_t frames = 0;                ///< 0: run until quit
-  std::optional<float> frame_time;         ///< headless seconds per frame
+  std::uint64_t frames = 0;         ///< 0: run until quit
+  std::optional<float> frame_time;  ///< headless seconds per frame
   std::filesystem::path script;
-  bool fullscreen = false;                 ///< desktop-sized fullscreen window
-  bool gles = false;                       ///< OpenGL ES 3.0 context instead of OpenGL 3.3 core
-  bool vsync = true;                       ///< --no-vsync: frames as fast as they draw
-  std::filesystem::path screenshot;        ///< PNG of the last frame drawn; empty: none
-  bool analytics_report = false;           ///< print the analytics record and exit
+  bool fullscreen = false;           ///< desktop-sized fullscreen window
+  bool gles = false;                 ///< OpenGL ES 3.0 context instead of OpenGL 3.3 core
+  bool vsync = true;                 ///< --no-vsync: frames as fast as they draw
+  std::filesystem::path screenshot;  ///< PNG of the last frame drawn; empty: none
+  bool analytics_report = false;     ///< print the analytics record and exit
   engine::DependencyStatus analytics_check = engine::DependencyStatus::available;  ///< Firebase's check result
-  float analytics_check_seconds = 0.0f;    ///< wall-clock seconds the check takes
-  bool alert_demo = false;                 ///< start in the alert panel's demo scene
-  std::string level;                       ///< --level: "test" or a level number; empty: the menus
-  bool autopilot = false;                  ///< --autopilot: the demo rider rides
-  std::vector<std::string> hold;           ///< --hold: controls held from the start of the ride
-  std::optional<float> seconds;            ///< --seconds: game seconds of riding, then quit
-  bool report = false;                     ///< --report: one JSON line about the ride at the end
+  float analytics_check_seconds = 0.0f;  ///< wall-clock seconds the check takes
+  bool alert_demo = false;               ///< start in the alert panel's demo scene
+  std::string level;                     ///< --level: "test" or a level number; empty: the menus
+  bool autopilot = false;                ///< --autopilot: the demo rider rides
+  std::vector<std::string> hold;         ///< --hold: controls held from the start of the ride
+  std::optional<float> seconds;          ///< --seconds: game seconds of riding, then quit
+  bool report = false;                   ///< --report: one JSON line about the ride at the end
 };
 
 /// Result of parsing: the options, or one line saying what is wrong.

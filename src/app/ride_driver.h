@@ -15,9 +15,9 @@
 namespace app {
 
 struct RideSettings {
-  std::string level;               ///< what is ridden, for the report ("test", "12")
-  std::vector<std::string> hold;   ///< controls held from the start: accelerate, brake, back, forward
-  std::optional<float> seconds;    ///< game seconds of riding after which the run ends
+  std::string level;              ///< what is ridden, for the report ("test", "12")
+  std::vector<std::string> hold;  ///< controls held from the start: accelerate, brake, back, forward
+  std::optional<float> seconds;   ///< game seconds of riding after which the run ends
 };
 
 /// The controls --hold accepts, in the order --help lists them.

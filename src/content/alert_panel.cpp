@@ -28,12 +28,12 @@ constexpr Vec4 kNo{0.78f, 0.27f, 0.25f, 1.0f};
 constexpr Vec4 kOk{0.12f, 0.42f, 0.82f, 1.0f};
 constexpr Vec4 kLabel{1.0f, 1.0f, 1.0f, 1.0f};
 
-constexpr float kPad = 28.0f;       // frame beyond the message on every side
-constexpr float kGap = 16.0f;       // between the message and the title or buttons
+constexpr float kPad = 28.0f;  // frame beyond the message on every side
+constexpr float kGap = 16.0f;  // between the message and the title or buttons
 constexpr float kTitleHeight = 60.0f;
 constexpr float kButtonHeight = 64.0f;
 constexpr float kButtonWidth = 200.0f;
-constexpr int kCorner = 16;         // corner radius, texture pixels = canvas units
+constexpr int kCorner = 16;  // corner radius, texture pixels = canvas units
 
 // A white rounded rectangle with soft edges, drawn as a 9-slice so its
 // corners keep their radius at any size.
@@ -138,18 +138,18 @@ class AlertDemo : public engine::Component {
       AlertMessage::Instance->ShowAlert_YesNo(
           "Skip level?", "Skip this level and go straight to the next one?",
           [self] {
-            if (self) self->log().info("alert demo: answered Yes");
+        if (self) self->log().info("alert demo: answered Yes");
           },
           [self] {
-            if (self) self->log().info("alert demo: answered No");
-          });
+        if (self) self->log().info("alert demo: answered No");
+      });
       while (panel_shown()) co_await engine::next_frame();
       co_await engine::wait_real_seconds(0.5);
 
       if (!AlertMessage::Instance) co_return;
       log().info("alert demo: self-hiding alert");
-      AlertMessage::Instance->ShowAlert_AutoHide(std::nullopt, "No title here, and this alert hides itself in 3 seconds.",
-                                                 3.0f);
+      AlertMessage::Instance->ShowAlert_AutoHide(std::nullopt,
+                                                 "No title here, and this alert hides itself in 3 seconds.", 3.0f);
       while (panel_shown()) co_await engine::next_frame();
       co_await engine::wait_real_seconds(0.5);
     }
@@ -232,7 +232,8 @@ AlertMessage& build_alert_panel(Object& canvas) {
 }
 
 engine::SceneDefinition alert_demo_scene() {
-  return engine::SceneDefinition{"AlertDemo", [](engine::Scene& scene) {
+  return engine::SceneDefinition{"AlertDemo",
+                                 [](engine::Scene& scene) {
     Object& camera = scene.create("Main Camera");
     camera.add_component<engine::Camera>().clear_color = {0.1f, 0.12f, 0.16f, 1.0f};
 
@@ -250,12 +251,11 @@ engine::SceneDefinition alert_demo_scene() {
 
     Object& hint = scene.create("Hint", &canvas);
     hint.add_component<UiRect>().place({0.5f, 1.0f}, {1000.0f, 60.0f}, {0.0f, -30.0f});
-    label(hint, "Plain, OK, Yes/No and self-hiding alerts, one after another", 24.0f, {0.8f, 0.84f, 0.9f, 1.0f},
-          false);
+    label(hint, "Plain, OK, Yes/No and self-hiding alerts, one after another", 24.0f, {0.8f, 0.84f, 0.9f, 1.0f}, false);
 
     build_alert_panel(canvas);
     scene.create("AlertDemo").add_component<AlertDemo>();
-  }};
+                                 }};
 }
 
 }  // namespace content

@@ -6,8 +6,8 @@
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "ride/body_trigger.h"
-#include "ride/parachute_drift.h"
 #include "ride/motorcycle_controller.h"
+#include "ride/parachute_drift.h"
 #include "ride/send_collision_to_parent.h"
 
 #include <functional>
@@ -66,8 +66,8 @@ constexpr float kLimbLinearDamping = 0.1f;
 constexpr float kLimbAngularDamping = 0.5f;
 // A lying ragdoll keeps a faint tremble in its lightest limbs (the solver
 // working against joint limits and the ground); it counts as at rest.
-constexpr float kLimbSleepSpeed = 0.3f;      // m/s
-constexpr float kLimbSleepTurning = 1.5f;    // rad/s
+constexpr float kLimbSleepSpeed = 0.3f;    // m/s
+constexpr float kLimbSleepTurning = 1.5f;  // rad/s
 
 const Vec3 kFrontAxle{0.68f, kWheelRadius, 0.0f};
 const Vec3 kRearAxle{-0.68f, kWheelRadius, 0.0f};
@@ -120,8 +120,8 @@ struct Shapes {
   MeshRef sphere = engine::meshes::sphere(1.0f, 16);
   MeshRef tyre = engine::meshes::torus(kWheelRadius - 0.055f, 0.055f, 36, 12);
   MeshRef rim = engine::meshes::torus(kWheelRadius - 0.11f, 0.016f, 36, 8);
-  MeshRef tank = engine::meshes::extrude({{-0.20f, -0.08f}, {0.22f, -0.06f}, {0.26f, 0.04f}, {0.14f, 0.12f}, {-0.16f, 0.10f}},
-                                         0.26f, 0.0f);
+  MeshRef tank = engine::meshes::extrude(
+      {{-0.20f, -0.08f}, {0.22f, -0.06f}, {0.26f, 0.04f}, {0.14f, 0.12f}, {-0.16f, 0.10f}}, 0.26f, 0.0f);
   std::map<std::pair<float, float>, MeshRef> capsules;
 
   const MeshRef& capsule(float radius, float height) {
@@ -152,7 +152,8 @@ Quat along(Vec3 d) {
 Quat euler(Vec3 degrees) { return engine::quat_from_euler_degrees(degrees); }
 
 // A child placed at a pose given in the bike's frame.
-Object& part(Object& bike, Object& parent, const std::string& name, Vec3 position, Quat rotation = engine::identity_rotation()) {
+Object& part(Object& bike, Object& parent, const std::string& name, Vec3 position,
+             Quat rotation = engine::identity_rotation()) {
   Object& o = bike.scene().create(name, &parent);
   o.set_position(bike.transform_point(position));
   o.set_rotation(bike.rotation() * rotation);
@@ -210,7 +211,8 @@ void frame_looks(Object& frame) {
   tube(frame, "DownTube", l.frame, at(kSteeringHead - Vec3(0.02f, 0.06f, 0)), at({0.16f, 0.36f, 0}), 0.028f);
   tube(frame, "CradleTube", l.frame, at({0.16f, 0.36f, 0}), at(kSwingarmPivot), 0.025f);
   tube(frame, "SeatTube", l.frame, at(kSwingarmPivot), at({-0.30f, 0.80f, 0}), 0.022f);
-  tube(frame, "SteeringHead", l.frame, at(kSteeringHead + Vec3(0.02f, -0.06f, 0)), at(kSteeringHead + Vec3(-0.02f, 0.06f, 0)), 0.04f);
+  tube(frame, "SteeringHead", l.frame, at(kSteeringHead + Vec3(0.02f, -0.06f, 0)),
+       at(kSteeringHead + Vec3(-0.02f, 0.06f, 0)), 0.04f);
   // Exhaust on the near side: down from the cylinder, back and up to the silencer.
   const float z = 0.15f * kSide;
   tube(frame, "Header", l.chrome, at({0.20f, 0.58f, z}), at({0.16f, 0.34f, z}), 0.025f);
@@ -235,9 +237,11 @@ void wheel_looks(Object& wheel, bool front) {
   visual(wheel, "Rim", shapes().rim, l.rim, {0, 0, 0});
   visual(wheel, "Hub", shapes().cylinder, l.chrome, {0, 0, 0}, euler({90, 0, 0}), {0.045f, kWheelWidth * 0.9f, 0.045f});
   if (front) {
-    visual(wheel, "BrakeDisc", shapes().cylinder, l.chrome, {0, 0, 0.045f * kSide}, euler({90, 0, 0}), {0.11f, 0.006f, 0.11f});
+    visual(wheel, "BrakeDisc", shapes().cylinder, l.chrome, {0, 0, 0.045f * kSide}, euler({90, 0, 0}),
+           {0.11f, 0.006f, 0.11f});
   } else {
-    visual(wheel, "Sprocket", shapes().cylinder, l.engine, {0, 0, -0.045f * kSide}, euler({90, 0, 0}), {0.09f, 0.008f, 0.09f});
+    visual(wheel, "Sprocket", shapes().cylinder, l.engine, {0, 0, -0.045f * kSide}, euler({90, 0, 0}),
+           {0.09f, 0.008f, 0.09f});
   }
   // Spokes laced from both sides of the hub, so the wheel shows its spin.
   const int spokes = 12;
@@ -330,9 +334,11 @@ Object& rider(Object& bike, Object& frame) {
   seat.direction = 2;
   visual(pelvis, "Mesh", shapes().capsule(0.1f, 0.34f), l.pants, {0, 0, 0}, euler({90, 0, 0}));
 
-  Object& torso = limb(bike, pelvis, pelvis_body, {"torso", {-0.20f, 1.00f, 0}, {0.02f, 1.40f, 0}, 0.12f, 0.55f, 25, 15, 15}, l.jacket);
+  Object& torso = limb(bike, pelvis, pelvis_body,
+                       {"torso", {-0.20f, 1.00f, 0}, {0.02f, 1.40f, 0}, 0.12f, 0.55f, 25, 15, 15}, l.jacket);
   block(torso, "Stripe", l.jacket_stripe, {0, 0.26f, 0}, {0.245f, 0.05f, 0.245f});
-  Object& head = limb(bike, torso, body_of(torso), {"head", {0.05f, 1.46f, 0}, {0.10f, 1.66f, 0}, 0.13f, 0.35f, 35, 25, 40}, l.helmet);
+  Object& head = limb(bike, torso, body_of(torso),
+                      {"head", {0.05f, 1.46f, 0}, {0.10f, 1.66f, 0}, 0.13f, 0.35f, 35, 25, 40}, l.helmet);
   // The helmet: shell, stripe, chin guard and a dark visor on the riding side.
   ball(head, "HelmetStripe", l.helmet_stripe, {0, 0.12f, 0}, {0.135f, 0.05f, 0.05f});
   block(head, "Visor", l.visor, {0.09f, 0.10f, 0}, {0.06f, 0.08f, 0.2f});
@@ -342,22 +348,22 @@ Object& rider(Object& bike, Object& frame) {
   for (int side : {-1, 1}) {
     const float z = static_cast<float>(side);
     const std::string s = side < 0 ? "Left" : "Right";
-    Object& upper_arm = limb(bike, torso, body_of(torso),
-                             {"upperArm", {0.02f, 1.37f, 0.19f * z}, {0.20f, 1.20f, 0.25f * z}, 0.045f, 0.28f, 70, 50, 45},
-                             l.jacket);
+    Object& upper_arm =
+        limb(bike, torso, body_of(torso),
+             {"upperArm", {0.02f, 1.37f, 0.19f * z}, {0.20f, 1.20f, 0.25f * z}, 0.045f, 0.28f, 70, 50, 45}, l.jacket);
     upper_arm.set_name("upperArm" + s);
-    Object& lower_arm = limb(bike, upper_arm, body_of(upper_arm),
-                             {"lowerArm", {0.20f, 1.20f, 0.25f * z}, {0.40f, 1.12f, 0.26f * z}, 0.04f, 0.22f, 50, 20, 30},
-                             l.jacket);
+    Object& lower_arm =
+        limb(bike, upper_arm, body_of(upper_arm),
+             {"lowerArm", {0.20f, 1.20f, 0.25f * z}, {0.40f, 1.12f, 0.26f * z}, 0.04f, 0.22f, 50, 20, 30}, l.jacket);
     lower_arm.set_name("lowerArm" + s);
     ball(lower_arm, "Glove", l.gloves, {0, 0.2f, 0}, Vec3(0.05f));
-    Object& upper_leg = limb(bike, pelvis, pelvis_body,
-                             {"upperLeg", {-0.20f, 0.92f, 0.11f * z}, {0.12f, 0.88f, 0.19f * z}, 0.065f, 0.4f, 50, 25, 20},
-                             l.pants);
+    Object& upper_leg =
+        limb(bike, pelvis, pelvis_body,
+             {"upperLeg", {-0.20f, 0.92f, 0.11f * z}, {0.12f, 0.88f, 0.19f * z}, 0.065f, 0.4f, 50, 25, 20}, l.pants);
     upper_leg.set_name("upperLeg" + s);
-    Object& lower_leg = limb(bike, upper_leg, body_of(upper_leg),
-                             {"lowerLeg", {0.12f, 0.88f, 0.19f * z}, {-0.05f, 0.50f, 0.19f * z}, 0.05f, 0.32f, 50, 15, 25},
-                             l.pants);
+    Object& lower_leg =
+        limb(bike, upper_leg, body_of(upper_leg),
+             {"lowerLeg", {0.12f, 0.88f, 0.19f * z}, {-0.05f, 0.50f, 0.19f * z}, 0.05f, 0.32f, 50, 15, 25}, l.pants);
     lower_leg.set_name("lowerLeg" + s);
     block(lower_leg, "Boot", l.boots, {0.03f, 0.34f, 0}, {0.16f, 0.14f, 0.11f}, euler({0, 0, 20}));
   }
@@ -473,11 +479,14 @@ void build_bike(Object& bike) {
   fork.add_component<engine::FixedJoint>().connected_body = &frame_body;
   const float fork_length = glm::length(fork_line);
   for (float z : {-0.085f, 0.085f}) {
-    tube(fork, z < 0 ? "StanchionLeft" : "StanchionRight", l.chrome, {0, -0.05f, z}, {0, -fork_length * 0.6f, z}, 0.022f);
-    tube(fork, z < 0 ? "SliderLeft" : "SliderRight", l.frame, {0, -fork_length * 0.55f, z}, {0, -fork_length, z}, 0.028f);
+    tube(fork, z < 0 ? "StanchionLeft" : "StanchionRight", l.chrome, {0, -0.05f, z}, {0, -fork_length * 0.6f, z},
+         0.022f);
+    tube(fork, z < 0 ? "SliderLeft" : "SliderRight", l.frame, {0, -fork_length * 0.55f, z}, {0, -fork_length, z},
+         0.028f);
   }
   block(fork, "TripleClamp", l.frame, {0, -0.04f, 0}, {0.06f, 0.04f, 0.22f});
-  block(fork, "FrontFender", l.paint, {0.02f, -fork_length + kWheelRadius + 0.06f, 0}, {0.10f, 0.02f, 0.12f}, euler({0, 0, 70}));
+  block(fork, "FrontFender", l.paint, {0.02f, -fork_length + kWheelRadius + 0.06f, 0}, {0.10f, 0.02f, 0.12f},
+        euler({0, 0, 70}));
 
   RigidBody& front_body = wheel(bike, "frontWheel", kFrontAxle, true, [&](Object& front) {
     auto& spring = front.add_component<engine::WheelJoint>();

@@ -116,9 +116,7 @@ engine::MeshRef hills(float x0, float x1, float base, float peak, std::uint32_t 
   outline.emplace_back(x1, base);
   outline.emplace_back(x0, base);
   engine::Random random(seed);
-  for (float x = x0; x <= x1; x += 18.0f) {
-    outline.emplace_back(x, base + peak * (0.45f + 0.55f * random.value()));
-  }
+  for (float x = x0; x <= x1; x += 18.0f) { outline.emplace_back(x, base + peak * (0.45f + 0.55f * random.value())); }
   // The outline must run counter-clockwise: bottom right, bottom left, then
   // the ridge from left to right.
   return engine::meshes::extrude(outline, depth, 24.0f);
@@ -128,8 +126,8 @@ engine::MeshRef hills(float x0, float x1, float base, float peak, std::uint32_t 
 engine::MeshRef ridge(float x0, float x1, float height, float depth) {
   std::vector<Vec2> outline{{x1, 0.0f}, {x0, 0.0f}};
   for (float x = x0; x <= x1; x += 10.0f) {
-    const float h = 0.55f + 0.25f * std::sin(x / 97.0f) + 0.14f * std::sin(x / 41.0f + 1.3f) +
-                    0.06f * std::sin(x / 17.0f + 0.4f);
+    const float h =
+        0.55f + 0.25f * std::sin(x / 97.0f) + 0.14f * std::sin(x / 41.0f + 1.3f) + 0.06f * std::sin(x / 17.0f + 0.4f);
     outline.emplace_back(x, height * h);
   }
   return engine::meshes::extrude(outline, depth, 24.0f);
@@ -158,7 +156,8 @@ Object& build_env(engine::Scene& scene, const std::vector<MaterialRef>& env, con
   for (int i = 0; i < 40; ++i) {
     const float x = -60.0f + static_cast<float>(i) * 22.0f;
     Object& tree = scene.create("Tree", &root);
-    tree.set_position({x + 7.0f * static_cast<float>((i * 7) % 3), -1.5f, 26.0f + static_cast<float>((i * 5) % 4) * 5.0f});
+    tree.set_position(
+        {x + 7.0f * static_cast<float>((i * 7) % 3), -1.5f, 26.0f + static_cast<float>((i * 5) % 4) * 5.0f});
     mesh(tree, trunk, env[3]);
     Object& leaves = scene.create("Crown", &tree);
     leaves.set_local_position({0, 2.8f, 0});
@@ -192,13 +191,15 @@ Object& build_env(engine::Scene& scene, const std::vector<MaterialRef>& env, con
 Object& build_backdrop(engine::Scene& scene) {
   Object& root = scene.create("Backdrop");
   auto far = std::make_shared<engine::Material>("backdrop_mountains", Vec4(0.46f, 0.56f, 0.68f, 1));
-  far->set_main_texture(engine::textures::noise("backdrop_rock", {0.95f, 0.97f, 1.0f, 1}, {0.78f, 0.82f, 0.88f, 1}, 128, 6.0f, 41));
+  far->set_main_texture(
+      engine::textures::noise("backdrop_rock", {0.95f, 0.97f, 1.0f, 1}, {0.78f, 0.82f, 0.88f, 1}, 128, 6.0f, 41));
   far->set_texture_scale(0.02f);
   Object& mountains = scene.create("Mountains", &root);
   mountains.set_position({0, -10, 320});
   mesh(mountains, ridge(-500, 1600, 90, 40), far);
   auto valley = std::make_shared<engine::Material>("backdrop_valley", Vec4(0.50f, 0.62f, 0.44f, 1));
-  valley->set_main_texture(engine::textures::noise("backdrop_fields", {0.95f, 1.0f, 0.9f, 1}, {0.72f, 0.80f, 0.66f, 1}, 128, 8.0f, 42));
+  valley->set_main_texture(
+      engine::textures::noise("backdrop_fields", {0.95f, 1.0f, 0.9f, 1}, {0.72f, 0.80f, 0.66f, 1}, 128, 8.0f, 42));
   valley->set_texture_scale(0.03f);
   // Deep enough that a gap in the course shows ground far below, not sky.
   Object& floor = scene.create("Valley", &root);
@@ -211,7 +212,8 @@ Object& build_backdrop(engine::Scene& scene) {
 Object& build_water(engine::Scene& scene) {
   Object& root = scene.create("Envwater");
   auto water = std::make_shared<engine::Material>("water", Vec4(0.16f, 0.46f, 0.66f, 0.92f), engine::Shading::water);
-  water->set_main_texture(engine::textures::noise("water_ripples", {0.70f, 0.85f, 0.95f, 1}, {0.30f, 0.55f, 0.75f, 1}, 128, 8.0f, 5));
+  water->set_main_texture(
+      engine::textures::noise("water_ripples", {0.70f, 0.85f, 0.95f, 1}, {0.30f, 0.55f, 0.75f, 1}, 128, 8.0f, 5));
   water->set_texture_scale(0.08f);
   Object& sea = scene.create("Sea", &root);
   sea.set_position({400, -6.0f, 100});
@@ -283,8 +285,8 @@ void build_main_menu(Object& canvas, const CanvasParts& p, MenuManager& m) {
   auto& t = ui::label(menu, "TitleText", "MOTO RIDGE", {0.5f, 0.0f}, {1000, 130}, 104, {0, 70}, palette::kAccent, true);
   t.shadow = Vec4(0, 0, 0, 0.7f);
   m._TitleText = &t;
-  m._SubTitleText = &ui::label(menu, "SubTitleText", "STUNT MOTORCYCLE RIDING", {0.5f, 0.0f}, {800, 40}, 26,
-                               {0, 200}, palette::kTextDim, true);
+  m._SubTitleText = &ui::label(menu, "SubTitleText", "STUNT MOTORCYCLE RIDING", {0.5f, 0.0f}, {800, 40}, 26, {0, 200},
+                               palette::kTextDim, true);
   ui::text_button(menu, p.skin, "Play", "PLAY", {0.5f, 0.0f}, {380, 80}, {0, 270}, true, p.button_function("Play"));
   ui::text_button(menu, p.skin, "setting", "SETTINGS", {0.5f, 0.0f}, {380, 64}, {0, 372}, false,
                   p.button_function("setting"));
@@ -302,7 +304,8 @@ void build_exit_confirmation(Object& canvas, const CanvasParts& p) {
   ui::label(box, "Question", "QUIT THE GAME?", {0.5f, 0.0f}, {520, 70}, 40, {0, 40}, palette::kText, true);
   ui::label(box, "Hint", "Your progress is saved.", {0.5f, 0.0f}, {520, 40}, 24, {0, 110}, palette::kTextDim);
   ui::text_button(box, p.skin, "yes", "YES", {0.5f, 1.0f}, {200, 64}, {-115, -40}, false, p.button_function("yes"));
-  auto& no = ui::text_button(box, p.skin, "no", "NO", {0.5f, 1.0f}, {200, 64}, {115, -40}, true, p.button_function("no"));
+  auto& no =
+      ui::text_button(box, p.skin, "no", "NO", {0.5f, 1.0f}, {200, 64}, {115, -40}, true, p.button_function("no"));
   no.preferred_focus = true;  // Enter twice must not quit
   no.cancel = true;
 }
@@ -330,7 +333,8 @@ void build_settings(Object& canvas, const CanvasParts& p, MenuManager& m) {
   Object& settings = ui::screen(canvas, "Settings");
   Object& box = ui::panel(settings, p.skin, "Box", {0.5f, 0.5f}, {600, 400});
   title(box, "SETTINGS", 36, 48);
-  m._SoundLabel = &ui::label(box, "SoundLabel", "SOUND", {0.5f, 0.0f}, {500, 40}, 28, {0, 130}, palette::kTextDim, true);
+  m._SoundLabel =
+      &ui::label(box, "SoundLabel", "SOUND", {0.5f, 0.0f}, {500, 40}, 28, {0, 130}, palette::kTextDim, true);
   auto& on = ui::icon_button(box, p.skin, "SoundButtonOn", art::icon(art::Icon::sound_on), {0.5f, 0.0f}, 100,
                              {-80, 190}, palette::kGood);
   on.on_click.add(p.call(&MenuManager::SoundButtonOn));
@@ -358,11 +362,20 @@ void build_mode_select(Object& canvas, const CanvasParts& p, MenuManager& m) {
     Vec4 colour;
   };
   const Card cards[] = {
-      {"Mode1", "CLASSIC", "Levels 1 - 15\nHills, jumps and a parachute finish", &MenuManager::Mode1,
+      {"Mode1",
+       "CLASSIC",
+       "Levels 1 - 15\nHills, jumps and a parachute finish",
+       &MenuManager::Mode1,
        {0.95f, 0.50f, 0.12f, 0.95f}},
-      {"Mode2", "STUNT PARK", "Levels 1 - 15\nRamps and loops in three parks", &MenuManager::Mode2,
+      {"Mode2",
+       "STUNT PARK",
+       "Levels 1 - 15\nRamps and loops in three parks",
+       &MenuManager::Mode2,
        {0.20f, 0.62f, 0.34f, 0.95f}},
-      {"Mode3", "COASTLINE", "Levels 1 - 10\nPiers and gaps over the sea", &MenuManager::Mode3,
+      {"Mode3",
+       "COASTLINE",
+       "Levels 1 - 10\nPiers and gaps over the sea",
+       &MenuManager::Mode3,
        {0.18f, 0.45f, 0.80f, 0.95f}},
   };
   float x = -340.0f;
@@ -418,7 +431,8 @@ void build_load_screen(Object& canvas, MenuManager& m) {
   tip.wrap = true;
   picture.set_active(false);
   m._LoadingImage = &picture;
-  auto& label = ui::label(load, "LoadingLabel", "LOADING", {0.5f, 0.5f}, {900, 200}, 120, {0, 170}, palette::kText, true);
+  auto& label =
+      ui::label(load, "LoadingLabel", "LOADING", {0.5f, 0.5f}, {900, 200}, 120, {0, 170}, palette::kText, true);
   label.shadow = Vec4(0, 0, 0, 0.8f);
   m._LoadingLabel = &label;
 }
@@ -430,8 +444,8 @@ void build_game_screens(Object& canvas, const CanvasParts& p, MenuManager& m) {
   m._GameScreen1 = &hud;
   Object& bar = ui::panel(hud, p.skin, "TopBar", {0.5f, 0.0f}, {560, 92}, {0, 12}, {0.05f, 0.06f, 0.10f, 0.62f});
   m._TimeLabel = &ui::label(bar, "TimeLabel", "00:00:00", {0.5f, 0.0f}, {540, 56}, 46, {0, 4}, palette::kText, true);
-  m._DistanceLabel = &ui::label(bar, "DistanceLabel", "Distance To Finish: 0m", {0.5f, 0.0f}, {540, 30}, 22,
-                                {0, 58}, palette::kTextDim);
+  m._DistanceLabel = &ui::label(bar, "DistanceLabel", "Distance To Finish: 0m", {0.5f, 0.0f}, {540, 30}, 22, {0, 58},
+                                palette::kTextDim);
   m._LevelLabel = &ui::label(hud, "LevelLabel", "Level 1", {0.0f, 0.0f}, {260, 50}, 34, {28, 24}, palette::kText, true);
   m._LevelLabel->align = engine::TextAlign::middle_left;
   auto& pause = ui::icon_button(hud, p.skin, "PausePressed", art::icon(art::Icon::pause), {1.0f, 0.0f}, 84, {-24, 18});
@@ -448,12 +462,12 @@ void build_game_screens(Object& canvas, const CanvasParts& p, MenuManager& m) {
   auto hold = [&p](void (MenuManager::*start)(), void (MenuManager::*stop)()) {
     return HoldBinding{p.call(start), p.call(stop)};
   };
-  build_ride_buttons(controls, p.skin,
-                     {hold(&MenuManager::LeftStart, &MenuManager::LeftStop),
-                      hold(&MenuManager::RightStart, &MenuManager::RightStop),
-                      hold(&MenuManager::BrakeStart, &MenuManager::BrakeStop),
-                      hold(&MenuManager::AccelerateStart, &MenuManager::AccelerateStop),
-                      hold(&MenuManager::JumpStart, &MenuManager::JumpStop)});
+  build_ride_buttons(
+      controls, p.skin,
+      {hold(&MenuManager::LeftStart, &MenuManager::LeftStop), hold(&MenuManager::RightStart, &MenuManager::RightStop),
+       hold(&MenuManager::BrakeStart, &MenuManager::BrakeStop),
+       hold(&MenuManager::AccelerateStart, &MenuManager::AccelerateStop),
+       hold(&MenuManager::JumpStart, &MenuManager::JumpStop)});
 }
 
 void build_pause(Object& canvas, const CanvasParts& p, MenuManager& m) {
@@ -462,8 +476,8 @@ void build_pause(Object& canvas, const CanvasParts& p, MenuManager& m) {
   ui::backdrop(paused, "Dim", {0, 0, 0, 0.6f});
   Object& box = ui::panel(paused, p.skin, "Box", {0.5f, 0.5f}, {520, 420});
   title(box, "PAUSED", 36, 56);
-  m._PauseInfoLabel = &ui::label(box, "PauseInfoLabel", "Press Escape to go on", {0.5f, 0.0f}, {480, 36}, 22,
-                                 {0, 112}, palette::kTextDim);
+  m._PauseInfoLabel = &ui::label(box, "PauseInfoLabel", "Press Escape to go on", {0.5f, 0.0f}, {480, 36}, 22, {0, 112},
+                                 palette::kTextDim);
   ui::text_button(box, p.skin, "PausePressed", "RESUME", {0.5f, 0.0f}, {340, 70}, {0, 170}, true,
                   p.call(&MenuManager::PausePressed));
   ui::text_button(box, p.skin, "Restart", "RESTART", {0.5f, 0.0f}, {340, 60}, {0, 256}, false,
@@ -483,8 +497,8 @@ void build_win(Object& canvas, const CanvasParts& p, MenuManager& m) {
                           {1.0f, 0.80f, 0.20f, 1.0f});
     s.raycast_target = false;
   }
-  m._WinLabel = &ui::label(box, "WinLabel", "YOUR TIME: 00:00:00", {0.5f, 0.0f}, {560, 50}, 36, {0, 214},
-                           palette::kText, true);
+  m._WinLabel =
+      &ui::label(box, "WinLabel", "YOUR TIME: 00:00:00", {0.5f, 0.0f}, {560, 50}, 36, {0, 214}, palette::kText, true);
   ui::text_button(box, p.skin, "LoadNextLevelButtonPress", "NEXT LEVEL", {0.5f, 0.0f}, {360, 72}, {0, 282}, true,
                   p.call(&MenuManager::LoadNextLevelButtonPress));
   ui::text_button(box, p.skin, "PlayAgain", "REPLAY", {0.5f, 0.0f}, {172, 58}, {-94, 372}, false,
@@ -504,8 +518,8 @@ void build_crash(Object& canvas, const CanvasParts& p, MenuManager& m) {
                                {560, 40}, 24, {0, 112}, palette::kTextDim);
   ui::text_button(box, p.skin, "PlayAgain", "RETRY", {0.5f, 0.0f}, {360, 72}, {0, 172}, true,
                   p.call(&MenuManager::PlayAgain));
-  auto& checkpoint = ui::text_button(box, p.skin, "Checkpoint", "CHECKPOINT", {0.5f, 0.0f}, {360, 60}, {0, 258},
-                                     false, p.call(&MenuManager::PlayAgain));
+  auto& checkpoint = ui::text_button(box, p.skin, "Checkpoint", "CHECKPOINT", {0.5f, 0.0f}, {360, 60}, {0, 258}, false,
+                                     p.call(&MenuManager::PlayAgain));
   checkpoint.set_interactable(false);
   m.Checkpoint = &checkpoint;
   Object& skip_frame = ui::node(box, "skiplevelbutton");
@@ -550,12 +564,12 @@ void build_canvas(engine::Scene& scene, MenuManager& m) {
   build_exit_confirmation(canvas, parts);
   build_settings(canvas, parts, m);
   build_mode_select(canvas, parts, m);
-  m._LevelSelect = &build_level_select(canvas, parts, "", "CLASSIC - SELECT A LEVEL", "LevelBack1",
-                                       m._LevelButtonsContainer);
-  m._LevelSelect1 = &build_level_select(canvas, parts, "1", "STUNT PARK - SELECT A LEVEL", "LevelBack2",
-                                        m._LevelButtonsContainer1);
-  m._LevelSelect2 = &build_level_select(canvas, parts, "2", "COASTLINE - SELECT A LEVEL", "LevelBack3",
-                                        m._LevelButtonsContainer2);
+  m._LevelSelect =
+      &build_level_select(canvas, parts, "", "CLASSIC - SELECT A LEVEL", "LevelBack1", m._LevelButtonsContainer);
+  m._LevelSelect1 =
+      &build_level_select(canvas, parts, "1", "STUNT PARK - SELECT A LEVEL", "LevelBack2", m._LevelButtonsContainer1);
+  m._LevelSelect2 =
+      &build_level_select(canvas, parts, "2", "COASTLINE - SELECT A LEVEL", "LevelBack3", m._LevelButtonsContainer2);
   // 9 to 15: loading, the ride, and the ends of a ride.
   build_load_screen(canvas, m);
   build_game_screens(canvas, parts, m);

@@ -25,7 +25,8 @@ struct Track {
     float peak = 1e-6f;
     for (float v : s) peak = std::max(peak, std::abs(v));
     clip->samples.reserve(s.size());
-    for (float v : s) clip->samples.push_back(static_cast<std::int16_t>(std::clamp(v / peak * gain, -1.0f, 1.0f) * 32767.0f));
+    for (float v : s)
+      clip->samples.push_back(static_cast<std::int16_t>(std::clamp(v / peak * gain, -1.0f, 1.0f) * 32767.0f));
     return clip;
   }
 };
@@ -63,9 +64,9 @@ void add_note(Track& t, float start, float length, int midi, float gain, int voi
     const float phase = hz * time;
     float v = 0.0f;
     switch (voice) {
-      case 0: v = 0.6f * saw(phase) + 0.4f * square(phase * 0.5f); break;  // bass
+      case 0: v = 0.6f * saw(phase) + 0.4f * square(phase * 0.5f); break;       // bass
       case 1: v = 0.7f * square(phase) + 0.3f * triangle(phase * 2.0f); break;  // lead
-      default: v = triangle(phase); break;  // pad
+      default: v = triangle(phase); break;                                      // pad
     }
     const float release = time > length ? std::exp(-(time - length) / 0.05f) : 1.0f;
     t.s[first + i] += v * gain * envelope(time, 0.005f, voice == 0 ? 0.25f : 0.35f) * release;
@@ -153,8 +154,8 @@ engine::ClipRef menu_music() {
   Track t(16.0f);
   Noise noise;
   const int roots[] = {45, 41, 48, 43, 45, 41, 48, 43};  // A minor, F, C, G
-  const int lead[] = {69, 72, 76, 74, 72, 69, 67, 69,  65, 69, 72, 74, 72, 69, 65, 64,
-                      67, 72, 76, 79, 76, 74, 72, 71,  67, 71, 74, 76, 74, 71, 67, 69};
+  const int lead[] = {69, 72, 76, 74, 72, 69, 67, 69, 65, 69, 72, 74, 72, 69, 65, 64,
+                      67, 72, 76, 79, 76, 74, 72, 71, 67, 71, 74, 76, 74, 71, 67, 69};
   for (int bar = 0; bar < 8; ++bar) {
     const float bar_start = static_cast<float>(bar) * 4.0f * beat;
     for (int eighth = 0; eighth < 8; ++eighth) {

@@ -10,8 +10,8 @@ namespace content {
 
 class GridLayout : public engine::Component {
  public:
-  engine::Vec2 cell{120.0f, 120.0f};    ///< canvas units
-  engine::Vec2 spacing{24.0f, 24.0f};   ///< canvas units between cells
+  engine::Vec2 cell{120.0f, 120.0f};   ///< canvas units
+  engine::Vec2 spacing{24.0f, 24.0f};  ///< canvas units between cells
   int columns = 5;
 
   void late_update() override { arrange(); }

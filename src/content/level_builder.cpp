@@ -45,17 +45,27 @@ MaterialRef make_material(std::string_view name) {
     return m;
   };
   const std::string n(name);
-  if (name == "ground_grass") return textured(Vec4(1), tex::noise(n, {0.32f, 0.58f, 0.22f, 1}, {0.22f, 0.45f, 0.16f, 1}, 128, 10.0f, 11));
-  if (name == "ground_dirt") return textured(Vec4(1), tex::noise(n, {0.55f, 0.40f, 0.26f, 1}, {0.42f, 0.30f, 0.19f, 1}, 128, 12.0f, 12));
-  if (name == "ground_sand") return textured(Vec4(1), tex::noise(n, {0.90f, 0.80f, 0.56f, 1}, {0.80f, 0.68f, 0.45f, 1}, 128, 14.0f, 13));
-  if (name == "ground_rock") return textured(Vec4(1), tex::noise(n, {0.55f, 0.53f, 0.50f, 1}, {0.38f, 0.37f, 0.36f, 1}, 128, 6.0f, 14));
-  if (name == "ramp_wood") return textured(Vec4(1), tex::checker(n, {0.72f, 0.50f, 0.28f, 1}, {0.62f, 0.42f, 0.22f, 1}, 64, 16));
-  if (name == "metal") return textured(Vec4(1), tex::noise(n, {0.70f, 0.72f, 0.75f, 1}, {0.58f, 0.60f, 0.63f, 1}, 64, 20.0f, 15));
-  if (name == "crate") return textured(Vec4(1), tex::checker(n, {0.66f, 0.47f, 0.25f, 1}, {0.52f, 0.36f, 0.18f, 1}, 64, 32));
-  if (name == "hazard") return textured(Vec4(1), tex::checker(n, {0.95f, 0.80f, 0.10f, 1}, {0.08f, 0.08f, 0.08f, 1}, 64, 16));
-  if (name == "stone") return textured(Vec4(1), tex::noise(n, {0.62f, 0.62f, 0.60f, 1}, {0.48f, 0.48f, 0.47f, 1}, 128, 8.0f, 16));
+  if (name == "ground_grass")
+    return textured(Vec4(1), tex::noise(n, {0.32f, 0.58f, 0.22f, 1}, {0.22f, 0.45f, 0.16f, 1}, 128, 10.0f, 11));
+  if (name == "ground_dirt")
+    return textured(Vec4(1), tex::noise(n, {0.55f, 0.40f, 0.26f, 1}, {0.42f, 0.30f, 0.19f, 1}, 128, 12.0f, 12));
+  if (name == "ground_sand")
+    return textured(Vec4(1), tex::noise(n, {0.90f, 0.80f, 0.56f, 1}, {0.80f, 0.68f, 0.45f, 1}, 128, 14.0f, 13));
+  if (name == "ground_rock")
+    return textured(Vec4(1), tex::noise(n, {0.55f, 0.53f, 0.50f, 1}, {0.38f, 0.37f, 0.36f, 1}, 128, 6.0f, 14));
+  if (name == "ramp_wood")
+    return textured(Vec4(1), tex::checker(n, {0.72f, 0.50f, 0.28f, 1}, {0.62f, 0.42f, 0.22f, 1}, 64, 16));
+  if (name == "metal")
+    return textured(Vec4(1), tex::noise(n, {0.70f, 0.72f, 0.75f, 1}, {0.58f, 0.60f, 0.63f, 1}, 64, 20.0f, 15));
+  if (name == "crate")
+    return textured(Vec4(1), tex::checker(n, {0.66f, 0.47f, 0.25f, 1}, {0.52f, 0.36f, 0.18f, 1}, 64, 32));
+  if (name == "hazard")
+    return textured(Vec4(1), tex::checker(n, {0.95f, 0.80f, 0.10f, 1}, {0.08f, 0.08f, 0.08f, 1}, 64, 16));
+  if (name == "stone")
+    return textured(Vec4(1), tex::noise(n, {0.62f, 0.62f, 0.60f, 1}, {0.48f, 0.48f, 0.47f, 1}, 128, 8.0f, 16));
   if (name == "bomb") return textured(Vec4(1), tex::solid(n, {0.80f, 0.12f, 0.10f, 1}));
-  if (name == "finish") return textured(Vec4(1), tex::checker(n, {0.95f, 0.95f, 0.95f, 1}, {0.05f, 0.05f, 0.05f, 1}, 64, 8));
+  if (name == "finish")
+    return textured(Vec4(1), tex::checker(n, {0.95f, 0.95f, 0.95f, 1}, {0.05f, 0.05f, 0.05f, 1}, 64, 8));
   if (name == "checkpoint_lit") return textured(Vec4(1), tex::solid(n, {0.20f, 0.95f, 0.35f, 1}), Shading::unlit);
   if (name == "checkpoint_unlit") return textured(Vec4(1), tex::solid(n, {0.85f, 0.25f, 0.20f, 1}));
   return nullptr;
@@ -184,8 +194,8 @@ void finish_arch(Object& o, Vec3 size) {
   const Vec3 post(0.25f, size.y, 0.25f);
   draw(child(o, "PostNear", {0.0f, 0.0f, -far}), engine::meshes::box(post), "metal");
   draw(child(o, "PostFar", {0.0f, 0.0f, far}), engine::meshes::box(post), "metal");
-  draw(child(o, "Banner", {0.0f, size.y * 0.5f - 0.5f, 0.0f}), engine::meshes::box({0.2f, 1.0f, 2.0f * far + 0.25f}, 0.5f),
-       "finish");
+  draw(child(o, "Banner", {0.0f, size.y * 0.5f - 0.5f, 0.0f}),
+       engine::meshes::box({0.2f, 1.0f, 2.0f * far + 0.25f}, 0.5f), "finish");
 }
 
 void checkpoint(Object& o, Vec3 size) {
@@ -230,9 +240,9 @@ void build(Object& parent, const Piece& piece) {
     case LevelKind::wedge: {
       draw(o, piece.mesh, d.material);
       const Vec3 h = d.size * 0.5f;
-      collider<engine::ConvexHullCollider>(o, d.physics, false).points = {
-          {-h.x, -h.y, -h.z}, {h.x, -h.y, -h.z}, {h.x, h.y, -h.z},
-          {-h.x, -h.y, h.z},  {h.x, -h.y, h.z},  {h.x, h.y, h.z}};
+      collider<engine::ConvexHullCollider>(o, d.physics, false).points = {{-h.x, -h.y, -h.z}, {h.x, -h.y, -h.z},
+                                                                          {h.x, h.y, -h.z},   {-h.x, -h.y, h.z},
+                                                                          {h.x, -h.y, h.z},   {h.x, h.y, h.z}};
       body(o, d.physics, animated);
       break;
     }
@@ -290,7 +300,8 @@ engine::ClipRef crate_thud() {
   static const engine::ClipRef clip = make_clip("crate_thud", 0.3f, [](float t, std::uint32_t& noise) {
     noise = noise * 1664525u + 1013904223u;
     const float white = static_cast<float>(noise >> 8) / static_cast<float>(1u << 24) * 2.0f - 1.0f;
-    return std::exp(-14.0f * t) * (0.6f * std::sin(2.0f * engine::kPi * 85.0f * t) + 0.35f * white * std::exp(-30.0f * t));
+    return std::exp(-14.0f * t) *
+           (0.6f * std::sin(2.0f * engine::kPi * 85.0f * t) + 0.35f * white * std::exp(-30.0f * t));
   });
   return clip;
 }

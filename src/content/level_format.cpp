@@ -29,34 +29,40 @@ constexpr float kMinSize = 0.01f;
 constexpr float kMaxAngle = 3600.0f;
 
 constexpr std::array kKindNames = {
-    std::string_view("box"),     std::string_view("wedge"),      std::string_view("ground"),
-    std::string_view("marker"),  std::string_view("trigger"),    std::string_view("checkpoint"),
-    std::string_view("bomb"),    std::string_view("animated"),   std::string_view("falling"),
+    std::string_view("box"),       std::string_view("wedge"),    std::string_view("ground"),
+    std::string_view("marker"),    std::string_view("trigger"),  std::string_view("checkpoint"),
+    std::string_view("bomb"),      std::string_view("animated"), std::string_view("falling"),
     std::string_view("removable"),
 };
 
 constexpr std::array kMaterialNames = {
-    std::string_view("ground_grass"), std::string_view("ground_dirt"), std::string_view("ground_sand"),
-    std::string_view("ground_rock"),  std::string_view("ramp_wood"),   std::string_view("metal"),
-    std::string_view("crate"),        std::string_view("hazard"),      std::string_view("stone"),
-    std::string_view("bomb"),         std::string_view("finish"),      std::string_view("checkpoint_lit"),
+    std::string_view("ground_grass"),
+    std::string_view("ground_dirt"),
+    std::string_view("ground_sand"),
+    std::string_view("ground_rock"),
+    std::string_view("ramp_wood"),
+    std::string_view("metal"),
+    std::string_view("crate"),
+    std::string_view("hazard"),
+    std::string_view("stone"),
+    std::string_view("bomb"),
+    std::string_view("finish"),
+    std::string_view("checkpoint_lit"),
     std::string_view("checkpoint_unlit"),
 };
 
 using Names = std::span<const std::string_view>;
 
-constexpr std::array kCommonFields = {std::string_view("name"), std::string_view("kind"),
-                                      std::string_view("position"), std::string_view("rotation"),
-                                      std::string_view("children")};
+constexpr std::array kCommonFields = {std::string_view("name"), std::string_view("kind"), std::string_view("position"),
+                                      std::string_view("rotation"), std::string_view("children")};
 
 // The fields each kind has besides the common ones.
 Names kind_fields(LevelKind kind) {
   static constexpr std::array shape = {std::string_view("tag"), std::string_view("size"), std::string_view("material"),
                                        std::string_view("physics"), std::string_view("animation")};
-  static constexpr std::array ground = {std::string_view("tag"),   std::string_view("points"),
-                                        std::string_view("depth"), std::string_view("bottom"),
-                                        std::string_view("round"), std::string_view("material"),
-                                        std::string_view("physics")};
+  static constexpr std::array ground = {
+      std::string_view("tag"),   std::string_view("points"),   std::string_view("depth"),  std::string_view("bottom"),
+      std::string_view("round"), std::string_view("material"), std::string_view("physics")};
   static constexpr std::array marker = {std::string_view("tag")};
   static constexpr std::array trigger = {std::string_view("tag"), std::string_view("size")};
   static constexpr std::array volume = {std::string_view("size")};
@@ -190,7 +196,9 @@ class SyntaxWatch {
       case json::parse_event_t::object_start:
       case json::parse_event_t::array_start: {
         std::string path = stack_.empty() ? std::string() : element_path();
-        if (stack_.size() >= kMaxJsonDepth) throw SyntaxFault{fmt::format("{}: nested deeper than {} levels", path.empty() ? "top level" : path, kMaxJsonDepth)};
+        if (stack_.size() >= kMaxJsonDepth)
+          throw SyntaxFault{
+              fmt::format("{}: nested deeper than {} levels", path.empty() ? "top level" : path, kMaxJsonDepth)};
         Frame frame;
         frame.array = event == json::parse_event_t::array_start;
         frame.path = std::move(path);
@@ -206,7 +214,8 @@ class SyntaxWatch {
         if (stack_.empty()) break;
         Frame& top = stack_.back();
         const std::string key = parsed.is_string() ? parsed.get<std::string>() : std::string();
-        if (!top.keys.insert(key).second) throw SyntaxFault{fmt::format("{}: appears twice", join(top.path, printable(key)))};
+        if (!top.keys.insert(key).second)
+          throw SyntaxFault{fmt::format("{}: appears twice", join(top.path, printable(key)))};
         top.key = key;
         break;
       }
@@ -304,8 +313,7 @@ class LevelReader {
     return false;
   }
 
-  bool only_fields(const json& object, const std::string& path, Names allowed, std::string_view what,
-                   Names also = {}) {
+  bool only_fields(const json& object, const std::string& path, Names allowed, std::string_view what, Names also = {}) {
     for (auto it = object.begin(); it != object.end(); ++it) {
       const std::string& key = it.key();
       if (key == "notes" || contains(allowed, key) || contains(also, key)) continue;
@@ -326,20 +334,21 @@ class LevelReader {
   bool number_value(const json& value, const std::string& field, float lo, float hi, float& out) {
     if (!value.is_number()) return fail(field, "expected a number");
     const double v = value.get<double>();
-    if (!std::isfinite(v) || v < lo || v > hi) return fail(field, fmt::format("{:g} is out of range ({:g} to {:g})", v, lo, hi));
+    if (!std::isfinite(v) || v < lo || v > hi)
+      return fail(field, fmt::format("{:g} is out of range ({:g} to {:g})", v, lo, hi));
     out = static_cast<float>(v);
     return true;
   }
 
-  bool vec3(const json& object, std::string_view key, const std::string& path, float lo, float hi,
-            engine::Vec3& out) {
+  bool vec3(const json& object, std::string_view key, const std::string& path, float lo, float hi, engine::Vec3& out) {
     const auto it = object.find(key);
     if (it == object.end()) return true;
     const std::string field = join(path, key);
     if (!it->is_array() || it->size() != 3) return fail(field, "expected 3 numbers");
     engine::Vec3 v;
     for (int i = 0; i < 3; ++i) {
-      if (!number_value((*it)[static_cast<std::size_t>(i)], fmt::format("{}[{}]", field, i), lo, hi, v[i])) return false;
+      if (!number_value((*it)[static_cast<std::size_t>(i)], fmt::format("{}[{}]", field, i), lo, hi, v[i]))
+        return false;
     }
     out = v;
     return true;
@@ -376,10 +385,11 @@ class LevelReader {
     const auto it = root.find("look");
     if (it == root.end()) return true;
     if (!it->is_object()) return fail("look", "expected an object");
-    static constexpr std::array fields = {std::string_view("ground"), std::string_view("ramp"), std::string_view("block")};
+    static constexpr std::array fields = {std::string_view("ground"), std::string_view("ramp"),
+                                          std::string_view("block")};
     if (!only_fields(*it, "look", fields, "the look")) return false;
-    for (auto [key, target] : {std::pair{"ground", &look.ground}, std::pair{"ramp", &look.ramp},
-                               std::pair{"block", &look.block}}) {
+    for (auto [key, target] :
+         {std::pair{"ground", &look.ground}, std::pair{"ramp", &look.ramp}, std::pair{"block", &look.block}}) {
       if (!text(*it, key, "look", *target)) return false;
       if (!contains(level_material_names(), *target)) {
         return fail(join("look", key), fmt::format("unknown material \"{}\" (known: {})", printable(*target),
@@ -423,7 +433,8 @@ class LevelReader {
     } else if (body == "dynamic") {
       out.body = BodyType::dynamic;
     } else {
-      return fail(join(field, "body"), fmt::format("unknown body \"{}\" (known: static, kinematic, dynamic)", printable(body)));
+      return fail(join(field, "body"),
+                  fmt::format("unknown body \"{}\" (known: static, kinematic, dynamic)", printable(body)));
     }
     if (kind == LevelKind::ground && out.body != BodyType::fixed) {
       return fail(join(field, "body"), "a ground profile is always static");
@@ -443,7 +454,8 @@ class LevelReader {
     if (!it->contains("motion")) return fail(join(field, "motion"), "missing (rotate, swing or slide)");
     if (!text(*it, "motion", field, motion)) return false;
     static constexpr std::array rotate = {std::string_view("axis"), std::string_view("speed")};
-    static constexpr std::array swing = {std::string_view("axis"), std::string_view("angle"), std::string_view("period")};
+    static constexpr std::array swing = {std::string_view("axis"), std::string_view("angle"),
+                                         std::string_view("period")};
     static constexpr std::array slide = {std::string_view("offset"), std::string_view("period")};
     static constexpr std::array always = {std::string_view("motion"), std::string_view("autostart")};
     Names fields;
@@ -457,7 +469,8 @@ class LevelReader {
       a.motion = MotionKind::slide;
       fields = slide;
     } else {
-      return fail(join(field, "motion"), fmt::format("unknown motion \"{}\" (known: rotate, swing, slide)", printable(motion)));
+      return fail(join(field, "motion"),
+                  fmt::format("unknown motion \"{}\" (known: rotate, swing, slide)", printable(motion)));
     }
     if (!only_fields(*it, field, fields, fmt::format("a {} animation", motion), always)) return false;
     if (!vec3(*it, "axis", field, -1000.0f, 1000.0f, a.axis)) return false;
@@ -511,7 +524,8 @@ class LevelReader {
   }
 
   bool read_object(const json& object, const std::string& path, int depth, const LevelLook& look, LevelObject& out) {
-    if (++object_count_ > kMaxLevelObjects) return fail(path, fmt::format("more than {} objects in the level", kMaxLevelObjects));
+    if (++object_count_ > kMaxLevelObjects)
+      return fail(path, fmt::format("more than {} objects in the level", kMaxLevelObjects));
     out.field = path;
     if (!object.is_object()) return fail(path, "expected an object");
 
@@ -521,7 +535,8 @@ class LevelReader {
     const std::string kind_text = kind->get<std::string>();
     const auto known = std::find(kKindNames.begin(), kKindNames.end(), kind_text);
     if (known == kKindNames.end()) {
-      return fail(join(path, "kind"), fmt::format("unknown kind \"{}\" (known: {})", printable(kind_text), list(kKindNames)));
+      return fail(join(path, "kind"),
+                  fmt::format("unknown kind \"{}\" (known: {})", printable(kind_text), list(kKindNames)));
     }
     out.kind = static_cast<LevelKind>(known - kKindNames.begin());
     if (!only_fields(object, path, kind_fields(out.kind), fmt::format("a {}", kind_text), kCommonFields)) return false;
@@ -531,7 +546,8 @@ class LevelReader {
     out.tag = std::string(tags.front());
     if (!text(object, "tag", path, out.tag)) return false;
     if (!contains(tags, out.tag)) {
-      return fail(join(path, "tag"), fmt::format("\"{}\" is not a tag a {} can carry ({})", printable(out.tag), kind_text, list(tags)));
+      return fail(join(path, "tag"),
+                  fmt::format("\"{}\" is not a tag a {} can carry ({})", printable(out.tag), kind_text, list(tags)));
     }
 
     out.size = default_size(out.kind);
@@ -607,18 +623,20 @@ class LevelReader {
       const LevelObject* o = pending.back();
       pending.pop_back();
       if (o->name == "Start") {
-        if (start) return fail(join(o->field, "name"), fmt::format("a second \"Start\" (the first is {})", start->field));
+        if (start)
+          return fail(join(o->field, "name"), fmt::format("a second \"Start\" (the first is {})", start->field));
         start = o;
       }
       if (o->tag == "Finish") {
-        if (finish) return fail(join(o->field, "tag"), fmt::format("a second \"Finish\" (the first is {})", finish->field));
+        if (finish)
+          return fail(join(o->field, "tag"), fmt::format("a second \"Finish\" (the first is {})", finish->field));
         finish = o;
       }
       if (o->kind == LevelKind::checkpoint) {
         const auto [at, fresh] = checkpoints.emplace(o->name, o);
         if (!fresh) {
-          return fail(join(o->field, "name"), fmt::format("checkpoint name \"{}\" is used by {} too", printable(o->name),
-                                                          at->second->field));
+          return fail(join(o->field, "name"),
+                      fmt::format("checkpoint name \"{}\" is used by {} too", printable(o->name), at->second->field));
         }
       }
       for (auto c = o->children.rbegin(); c != o->children.rend(); ++c) pending.push_back(&*c);
@@ -703,7 +721,8 @@ LevelReadResult read_level_file(const std::filesystem::path& path) {
     return result;
   }
   if (bytes > kMaxLevelFileBytes) {
-    result.error = fmt::format("{}: top level: {} bytes, more than the {} a level may have", source, bytes, kMaxLevelFileBytes);
+    result.error =
+        fmt::format("{}: top level: {} bytes, more than the {} a level may have", source, bytes, kMaxLevelFileBytes);
     return result;
   }
   std::ifstream in(path, std::ios::binary);

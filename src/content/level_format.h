@@ -57,34 +57,34 @@ enum class MotionKind { rotate, swing, slide };
 /// A procedural animation (engine::Animation) on an object.
 struct LevelAnimation {
   MotionKind motion = MotionKind::rotate;
-  engine::Vec3 axis{0.0f, 0.0f, 1.0f};  ///< rotate and swing: local axis, unit length
-  float speed_degrees = 90.0f;          ///< rotate: degrees per second (sign: direction)
-  float angle_degrees = 30.0f;          ///< swing: degrees to each side of rest
-  float period = 2.0f;                  ///< swing and slide: seconds for there and back
-  engine::Vec3 offset{0.0f, 2.0f, 0.0f};///< slide: metres to the far end, parent space
-  bool autostart = false;               ///< runs from the start instead of when reached
+  engine::Vec3 axis{0.0f, 0.0f, 1.0f};    ///< rotate and swing: local axis, unit length
+  float speed_degrees = 90.0f;            ///< rotate: degrees per second (sign: direction)
+  float angle_degrees = 30.0f;            ///< swing: degrees to each side of rest
+  float period = 2.0f;                    ///< swing and slide: seconds for there and back
+  engine::Vec3 offset{0.0f, 2.0f, 0.0f};  ///< slide: metres to the far end, parent space
+  bool autostart = false;                 ///< runs from the start instead of when reached
 };
 
 struct LevelPhysics {
   BodyType body = BodyType::fixed;
-  float mass = 20.0f;       ///< kilograms, for kinematic and dynamic bodies
+  float mass = 20.0f;  ///< kilograms, for kinematic and dynamic bodies
   float friction = 0.6f;
   float bounciness = 0.0f;  ///< 0 to 1
 };
 
 struct LevelObject {
   std::string name;
-  std::string tag;                    ///< the engine tag the object carries
+  std::string tag;  ///< the engine tag the object carries
   LevelKind kind = LevelKind::box;
-  engine::Vec3 position{0.0f};        ///< metres, relative to the parent
-  engine::Vec3 rotation_degrees{0.0f};///< Euler angles, relative to the parent
-  engine::Vec3 size{1.0f};            ///< metres, full extents of the shape or volume
-  std::string material;               ///< a palette name (level_material_names())
+  engine::Vec3 position{0.0f};          ///< metres, relative to the parent
+  engine::Vec3 rotation_degrees{0.0f};  ///< Euler angles, relative to the parent
+  engine::Vec3 size{1.0f};              ///< metres, full extents of the shape or volume
+  std::string material;                 ///< a palette name (level_material_names())
   LevelPhysics physics;
-  std::vector<engine::Vec2> points;   ///< ground: the top surface, x rising
-  float depth = 4.0f;                 ///< ground: metres along z
-  float bottom = 0.0f;                ///< ground: y of the base, below every point
-  float round = 1.0f;                 ///< ground: radius in metres that corners are rounded to
+  std::vector<engine::Vec2> points;  ///< ground: the top surface, x rising
+  float depth = 4.0f;                ///< ground: metres along z
+  float bottom = 0.0f;               ///< ground: y of the base, below every point
+  float round = 1.0f;                ///< ground: radius in metres that corners are rounded to
   std::optional<LevelAnimation> animation;
   std::vector<LevelObject> children;  ///< in file order; placed relative to this object
   std::string field;                  ///< where it came from: "objects[3].children[0]"

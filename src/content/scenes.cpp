@@ -30,8 +30,8 @@ void build_splash(engine::Scene& scene) {
       art::vertical_gradient({0.12f, 0.14f, 0.24f, 1}, {0.02f, 0.02f, 0.05f, 1});
   ui::label(canvas, "Title", "MOTO RIDGE", {0.5f, 0.5f}, {1000, 140}, 112, {0, -40}, art::palette::kAccent, true)
       .shadow = engine::Vec4(0, 0, 0, 0.7f);
-  ui::label(canvas, "Subtitle", "STUNT MOTORCYCLE RIDING", {0.5f, 0.5f}, {900, 50}, 28, {0, 60},
-            art::palette::kTextDim, true);
+  ui::label(canvas, "Subtitle", "STUNT MOTORCYCLE RIDING", {0.5f, 0.5f}, {900, 50}, 28, {0, 60}, art::palette::kTextDim,
+            true);
   ui::label(canvas, "Loading", "Loading...", {0.5f, 1.0f}, {600, 40}, 24, {0, -60}, art::palette::kTextDim);
   scene.create("loading").add_component<loading>().sceneName = "Game";
 }

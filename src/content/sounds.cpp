@@ -13,11 +13,11 @@ constexpr double kTau = 6.283185307179586;
 
 struct EngineVoice {
   const char* name;
-  int firings;        // per second; divides the rate, so each loop holds whole cycles
-  double decay;       // how fast each firing's bang dies away, per second
-  double harmonics;   // how many harmonics of the firing rate sound
-  double drive;       // soft-clipping gain: higher is harsher
-  double noise;       // share of filtered noise (intake and mechanical rattle)
+  int firings;       // per second; divides the rate, so each loop holds whole cycles
+  double decay;      // how fast each firing's bang dies away, per second
+  double harmonics;  // how many harmonics of the firing rate sound
+  double drive;      // soft-clipping gain: higher is harsher
+  double noise;      // share of filtered noise (intake and mechanical rattle)
 };
 
 engine::ClipRef make(const EngineVoice& v) {

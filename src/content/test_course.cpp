@@ -39,7 +39,8 @@ struct CourseLooks {
     return m;
   }
   static MaterialRef sky_gradient() {
-    auto m = std::make_shared<engine::Material>("CourseSky", Vec4(0.24f, 0.47f, 0.86f, 1), engine::Shading::sky_gradient);
+    auto m =
+        std::make_shared<engine::Material>("CourseSky", Vec4(0.24f, 0.47f, 0.86f, 1), engine::Shading::sky_gradient);
     m->set_color2({0.82f, 0.89f, 0.97f, 1});
     return m;
   }
@@ -51,8 +52,8 @@ const CourseLooks& looks() {
 }
 
 // A solid box from x0 to x1 whose top is at `top`.
-Object& slab(engine::Scene& scene, Object& course, const std::string& name, float x0, float x1, float top, float thickness,
-             const MaterialRef& material, const char* tag) {
+Object& slab(engine::Scene& scene, Object& course, const std::string& name, float x0, float x1, float top,
+             float thickness, const MaterialRef& material, const char* tag) {
   Object& o = scene.create(name, &course);
   const Vec3 size(x1 - x0, thickness, kDepth);
   o.set_position({0.5f * (x0 + x1), top - 0.5f * thickness, 0});
@@ -71,8 +72,8 @@ std::vector<engine::Vec2> ground_profile() {
   const float slope_end = deck_end + Layout::kRampHeight / std::tan(15.0f * engine::kDegToRad);
   const float end = Layout::kWall + 40.0f;
   const float h = Layout::kRampHeight;
-  return {{-20.0f, -6.0f}, {end, -6.0f}, {end, 0.0f}, {slope_end, 0.0f}, {deck_end, h}, {landing, h},
-          {landing, -3.0f}, {lip, -3.0f}, {lip, h}, {Layout::kRampStart, 0.0f}, {-20.0f, 0.0f}};
+  return {{-20.0f, -6.0f},  {end, -6.0f}, {end, 0.0f}, {slope_end, 0.0f},          {deck_end, h}, {landing, h},
+          {landing, -3.0f}, {lip, -3.0f}, {lip, h},    {Layout::kRampStart, 0.0f}, {-20.0f, 0.0f}};
 }
 
 void bomb(engine::Scene& scene, Object& course) {
@@ -109,13 +110,17 @@ void preview_controls(engine::Scene& scene) {
   canvas.add_component<engine::UiCanvas>();
   Object& controls = ui::screen(canvas, "Controls", true);
   auto hold = [rider](PreviewRider::Control control) {
-    return HoldBinding{[rider, control] { if (rider) rider->hold(control, true); },
-                       [rider, control] { if (rider) rider->hold(control, false); }};
+    return HoldBinding{[rider, control] {
+      if (rider) rider->hold(control, true);
+                       },
+                       [rider, control] {
+      if (rider) rider->hold(control, false);
+    }};
   };
-  build_ride_buttons(controls, ui::Skin::make(),
-                     {hold(PreviewRider::Control::back), hold(PreviewRider::Control::forward),
-                      hold(PreviewRider::Control::brake), hold(PreviewRider::Control::accelerate),
-                      hold(PreviewRider::Control::jump)});
+  build_ride_buttons(
+      controls, ui::Skin::make(),
+      {hold(PreviewRider::Control::back), hold(PreviewRider::Control::forward), hold(PreviewRider::Control::brake),
+       hold(PreviewRider::Control::accelerate), hold(PreviewRider::Control::jump)});
 }
 
 void build_course(engine::Scene& scene) {

@@ -22,8 +22,8 @@ inline constexpr const char* kTestCourse = "TestCourse";
 struct TestCourseLayout {
   static constexpr float kRampStart = 40.0f;
   static constexpr float kRampHeight = 2.5f;
-  static constexpr float kLip = 45.36f;      ///< top of the ramp, where the gap begins
-  static constexpr float kGap = 8.0f;        ///< length of the pit
+  static constexpr float kLip = 45.36f;  ///< top of the ramp, where the gap begins
+  static constexpr float kGap = 8.0f;    ///< length of the pit
   static constexpr float kBomb = 330.0f;
   static constexpr float kWall = 360.0f;
 };

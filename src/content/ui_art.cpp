@@ -94,8 +94,8 @@ float curved_arrow(Vec2 p, bool clockwise) {
   const float arc = sd_arc(p, c, r, 7.0f, a_start, a_end);
   const float at_angle = clockwise ? a_end : a_start;
   const Vec2 at = c + Vec2(std::cos(at_angle), std::sin(at_angle)) * r;
-  const Vec2 ahead = clockwise ? Vec2(-std::sin(at_angle), std::cos(at_angle))
-                               : Vec2(std::sin(at_angle), -std::cos(at_angle));
+  const Vec2 ahead =
+      clockwise ? Vec2(-std::sin(at_angle), std::cos(at_angle)) : Vec2(std::sin(at_angle), -std::cos(at_angle));
   const Vec2 side(-ahead.y, ahead.x);
   return unite(arc, sd_triangle(p, at + ahead * 22.0f, at + side * 17.0f, at - side * 17.0f));
 }
@@ -165,22 +165,26 @@ engine::TextureRef icon(Icon kind, int size) {
       return paint("icon_lock", size, [](Vec2 p) {
         const float body = sd_box(p, Vec2(64, 80), Vec2(34, 28), 8);
         const float shackle = sd_arc(p, Vec2(64, 52), 22, 7, engine::kPi, 2.0f * engine::kPi);
-        const float legs = unite(sd_segment(p, Vec2(42, 52), Vec2(42, 62), 7), sd_segment(p, Vec2(86, 52), Vec2(86, 62), 7));
+        const float legs =
+            unite(sd_segment(p, Vec2(42, 52), Vec2(42, 62), 7), sd_segment(p, Vec2(86, 52), Vec2(86, 62), 7));
         const float hole = unite(sd_circle(p, Vec2(64, 76), 7), sd_box(p, Vec2(64, 88), Vec2(3, 9)));
         return subtract(unite(unite(body, shackle), legs), hole);
       });
     case Icon::play:
-      return paint("icon_play", size, [](Vec2 p) { return sd_triangle(p, Vec2(42, 28), Vec2(98, 64), Vec2(42, 100)) - 3.0f; });
+      return paint("icon_play", size,
+                   [](Vec2 p) { return sd_triangle(p, Vec2(42, 28), Vec2(98, 64), Vec2(42, 100)) - 3.0f; });
     case Icon::sound_on:
     case Icon::sound_off: {
       const bool on = kind == Icon::sound_on;
       return paint(on ? "icon_sound_on" : "icon_sound_off", size, [on](Vec2 p) {
-        float d = unite(sd_box(p, Vec2(34, 64), Vec2(12, 14), 2), sd_triangle(p, Vec2(30, 64), Vec2(66, 30), Vec2(66, 98)));
+        float d =
+            unite(sd_box(p, Vec2(34, 64), Vec2(12, 14), 2), sd_triangle(p, Vec2(30, 64), Vec2(66, 30), Vec2(66, 98)));
         if (on) {
           d = unite(d, sd_arc(p, Vec2(66, 64), 18, 5, -0.9f, 0.9f));
           d = unite(d, sd_arc(p, Vec2(66, 64), 34, 5, -0.9f, 0.9f));
         } else {
-          d = unite(d, unite(sd_segment(p, Vec2(78, 48), Vec2(106, 80), 6), sd_segment(p, Vec2(78, 80), Vec2(106, 48), 6)));
+          d = unite(
+              d, unite(sd_segment(p, Vec2(78, 48), Vec2(106, 80), 6), sd_segment(p, Vec2(78, 80), Vec2(106, 48), 6)));
         }
         return d;
       });
@@ -264,7 +268,8 @@ engine::TextureRef vignette(int size, float strength) {
   t->repeat = false;
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
-      const Vec2 p = (Vec2(static_cast<float>(x), static_cast<float>(y)) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f;
+      const Vec2 p =
+          (Vec2(static_cast<float>(x), static_cast<float>(y)) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f;
       const float r = glm::length(p) / std::sqrt(2.0f);
       const float a = strength * glm::smoothstep(0.55f, 1.0f, r);
       t->set_pixel(x, y, Vec4(0.0f, 0.0f, 0.0f, a));

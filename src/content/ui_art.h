@@ -13,7 +13,7 @@ namespace content::art {
 namespace palette {
 inline constexpr engine::Vec4 kPanel{0.07f, 0.09f, 0.13f, 0.88f};
 inline constexpr engine::Vec4 kPanelBorder{1.0f, 1.0f, 1.0f, 0.10f};
-inline constexpr engine::Vec4 kAccent{0.98f, 0.55f, 0.12f, 1.0f};       // orange
+inline constexpr engine::Vec4 kAccent{0.98f, 0.55f, 0.12f, 1.0f};  // orange
 inline constexpr engine::Vec4 kAccentDark{0.80f, 0.36f, 0.05f, 1.0f};
 inline constexpr engine::Vec4 kButton{0.16f, 0.19f, 0.26f, 0.96f};
 inline constexpr engine::Vec4 kText{0.96f, 0.97f, 1.0f, 1.0f};

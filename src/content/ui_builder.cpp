@@ -90,8 +90,8 @@ engine::UiButton& icon_button(engine::Object& parent, const Skin& skin, std::str
   return button;
 }
 
-engine::UiImage& picture(engine::Object& parent, std::string_view name, const engine::TextureRef& texture,
-                         Vec2 anchor, Vec2 size, Vec2 offset, Vec4 color) {
+engine::UiImage& picture(engine::Object& parent, std::string_view name, const engine::TextureRef& texture, Vec2 anchor,
+                         Vec2 size, Vec2 offset, Vec4 color) {
   engine::Object& o = node(parent, name);
   o.get_component<engine::UiRect>()->place(anchor, size, offset);
   auto& image = o.add_component<engine::UiImage>();

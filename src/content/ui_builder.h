@@ -47,8 +47,8 @@ engine::UiButton& text_button(engine::Object& parent, const Skin& skin, std::str
 
 /// A round button with an icon.
 engine::UiButton& icon_button(engine::Object& parent, const Skin& skin, std::string_view name,
-                              const engine::TextureRef& icon, engine::Vec2 anchor, float diameter,
-                              engine::Vec2 offset, engine::Vec4 color = art::palette::kButton);
+                              const engine::TextureRef& icon, engine::Vec2 anchor, float diameter, engine::Vec2 offset,
+                              engine::Vec4 color = art::palette::kButton);
 
 /// An image showing `texture` (tinted) at `anchor`.
 engine::UiImage& picture(engine::Object& parent, std::string_view name, const engine::TextureRef& texture,

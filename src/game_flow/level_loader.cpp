@@ -20,9 +20,7 @@ void show(const engine::ObjectRef& o, bool on) {
 
 }  // namespace
 
-void MenuManager::LoadLevel(int levelNumber) {
-  start_named("LoadLevelCoroutine", LoadLevelCoroutine(levelNumber));
-}
+void MenuManager::LoadLevel(int levelNumber) { start_named("LoadLevelCoroutine", LoadLevelCoroutine(levelNumber)); }
 
 void MenuManager::fade_overlay_in_at_once() {
   if (!_Overlay) return;

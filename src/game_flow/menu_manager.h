@@ -26,81 +26,81 @@ class MenuManager : public engine::Component {
   enum class GameType { Moto = 0, ATV = 1 };
 
   // --- Fields, in declaration order -------------------------------------------
-  static inline engine::Ref<MenuManager> Instance;       ///< the live manager; set at creation
-  engine::ObjectTemplate _LevelButtonPrefab;             ///< scene: one level-select button
-  engine::ObjectRef _LevelButtonsContainer;              ///< scene: level buttons of mode 1
-  engine::ObjectRef _LevelButtonsContainer1;             ///< scene: level buttons of mode 2
-  engine::ObjectRef _LevelButtonsContainer2;             ///< scene: level buttons of mode 3
-  engine::ObjectRef _MainMenu;                           ///< scene: canvas child 2
-  engine::ObjectRef _ModeSelect;                         ///< scene: canvas child 5
-  engine::ObjectRef _LevelSelect;                        ///< scene: canvas child 6
-  engine::ObjectRef _LevelSelect1;                       ///< scene: canvas child 7
-  engine::ObjectRef _LevelSelect2;                       ///< scene: canvas child 8
-  engine::ObjectRef _LoadScreen;                         ///< scene: load screen with the count-down
-  engine::ObjectRef _PausedScreen;                       ///< scene: while shown a crash is not handled
-  engine::ObjectRef _WinScreen;                          ///< scene
-  engine::ObjectRef _CrashedScreen;                      ///< scene: canvas child 14
-  engine::ObjectRef _GameScreen1;                        ///< scene: shown from "1"; has a canvas group
-  engine::ObjectRef _GameScreen2;                        ///< scene: shown from "GO"; the timer runs while shown
-  engine::ObjectRef _CrashedSubScreen;                   ///< scene: inner panel of the crash screen
-  engine::ObjectRef _SkipLevel;                          ///< scene: read by the crash sequence
-  engine::ObjectRef _LoadingImage;                       ///< scene: shown while a level is built
-  int _LevelNumber = 0;                                  ///< current (or last) level, global numbering
-  int _LevelMax = 0;                                     ///< declared; unused
-  int _NumberLevels = 3;                                 ///< highest level number; the scene sets 40
-  engine::ObjectTemplate _MotorCyclePrefab;              ///< the bike the loader spawns; from _MotoPrefab
-  engine::ObjectTemplate _MotoPrefab;                    ///< scene: the bike template
-  bool _Crashed = false;                                 ///< a crash of this ride is being handled
-  bool _IsOnGround = true;                               ///< mirror of the bike's on-ground state
-  float _LevelTimer = 0.0f;                              ///< seconds of this ride
-  engine::Ref<engine::UiText> _TitleText;                ///< scene: declared; unused
-  engine::Ref<engine::UiText> _SubTitleText;             ///< scene: declared; unused
-  engine::Ref<engine::UiText> _TimeLabel;                ///< scene: minutes, seconds, hundredths
-  engine::Ref<engine::UiText> _DistanceLabel;            ///< scene: "Distance To Finish: "
-  engine::Ref<engine::UiText> _LevelLabel;               ///< scene: "Level " and the number
-  engine::Ref<engine::UiText> _WinLabel;                 ///< scene: the time on the win screen
-  engine::Ref<engine::UiText> _SoundLabel;               ///< scene: declared; unused
-  engine::Ref<engine::UiText> _CrashedLabel;             ///< scene: declared; unused
-  engine::Ref<engine::UiText> _TapToStartLabel;          ///< scene: declared; unused
-  engine::Ref<engine::UiText> _PauseInfoLabel;           ///< scene: declared; unused
-  engine::Ref<engine::UiImage> _Overlay;                 ///< scene: full-screen fade over the 3D scene
-  engine::Ref<engine::UiText> _LoadingLabel;             ///< scene: "LOADING", "3", "2", "1", "GO"
-  engine::ObjectRef _ScrollRect;                         ///< scene: declared; unused
-  float _RestartTimer = -1.0f;                           ///< hold time of the restart button; < 0: none
-  engine::Ref<engine::AudioSource> _SFXSource;           ///< scene: every sound effect, as one-shots
-  engine::Ref<engine::AudioSource> _MusicAudioSource;    ///< scene: the music; only its volume changes
-  engine::ClipRef _CountDownClip;                        ///< scene: played at "GO"
-  engine::ClipRef _CrashedClip;                          ///< scene: played when the crash screen opens
-  engine::ClipRef _WinClip;                              ///< scene: played at the finish line
-  engine::ClipRef _ButtonClip;                           ///< scene: the click, and the count-down tick
-  int _DeathCount = 0;                                   ///< crashes since the checkpoint was cleared
-  int _DeathCountMax = 5;                                ///< declared; unused
-  engine::ObjectRef _FinishTransform;                    ///< the level's "Finish" object
-  engine::ObjectRef _PlayerTransform;                    ///< the bike's frame
-  GameType _GameType = GameType::Moto;                   ///< declared; unused
-  engine::ObjectRef Bike;                                ///< the spawned "MotoCS(Clone)"
-  engine::ObjectRef bikebody;                            ///< "MotoCS(Clone)/body"; pause freezes its body
-  engine::ObjectRef victoryeffects;                      ///< "MotoCS(Clone)/body/ParachuteMan"
-  engine::ObjectRef victoryeffects1;                     ///< scene: mode-2 victory effect
-  engine::ObjectRef victoryeffects2;                     ///< scene: mode-3 victory effect
-  engine::ObjectRef UICanvas;                            ///< scene: declared; unused
-  engine::ObjectRef Env;                                 ///< scene: mode-2 scenery
-  engine::ObjectRef Envwater;                            ///< scene: mode-3 water scenery
-  static inline bool m1 = false;                         ///< mode 1 selected
-  static inline bool m2 = false;                         ///< mode 2 selected
-  static inline bool m3 = false;                         ///< mode 3 selected
-  engine::ObjectRef canvas;                              ///< scene: the UI canvas, children by index
-  engine::ObjectRef skiplevelbutton;                     ///< scene: hidden by SkipLevel
-  engine::Ref<engine::UiButton> Checkpoint;              ///< scene: resume-from-checkpoint button
-  int RandomChangeSky = 0;                               ///< sky of the last mode-1 level, 0 to 5
-  int RandomChangeEnv = 0;                               ///< scenery set of the last mode-2 level, 0 to 2
-  std::vector<engine::TextureRef> Envtex;                ///< scene: 18 scenery textures, three sets of six
-  std::vector<engine::TextureRef> M2Ramptex;             ///< scene: 3 ramp textures
-  std::vector<engine::MaterialRef> sky;                  ///< scene: 6 sky materials
-  std::vector<engine::MaterialRef> M2Rampmaterial;       ///< scene: 3 ramp materials of mode 2
-  std::vector<engine::MaterialRef> EnvMaterial;          ///< scene: 6 scenery materials of mode 2
-  static inline int failcount = 0;                       ///< crashes towards the checkpoint button
-  static inline int skiplvlcount = 0;                    ///< raised by each win
+  static inline engine::Ref<MenuManager> Instance;     ///< the live manager; set at creation
+  engine::ObjectTemplate _LevelButtonPrefab;           ///< scene: one level-select button
+  engine::ObjectRef _LevelButtonsContainer;            ///< scene: level buttons of mode 1
+  engine::ObjectRef _LevelButtonsContainer1;           ///< scene: level buttons of mode 2
+  engine::ObjectRef _LevelButtonsContainer2;           ///< scene: level buttons of mode 3
+  engine::ObjectRef _MainMenu;                         ///< scene: canvas child 2
+  engine::ObjectRef _ModeSelect;                       ///< scene: canvas child 5
+  engine::ObjectRef _LevelSelect;                      ///< scene: canvas child 6
+  engine::ObjectRef _LevelSelect1;                     ///< scene: canvas child 7
+  engine::ObjectRef _LevelSelect2;                     ///< scene: canvas child 8
+  engine::ObjectRef _LoadScreen;                       ///< scene: load screen with the count-down
+  engine::ObjectRef _PausedScreen;                     ///< scene: while shown a crash is not handled
+  engine::ObjectRef _WinScreen;                        ///< scene
+  engine::ObjectRef _CrashedScreen;                    ///< scene: canvas child 14
+  engine::ObjectRef _GameScreen1;                      ///< scene: shown from "1"; has a canvas group
+  engine::ObjectRef _GameScreen2;                      ///< scene: shown from "GO"; the timer runs while shown
+  engine::ObjectRef _CrashedSubScreen;                 ///< scene: inner panel of the crash screen
+  engine::ObjectRef _SkipLevel;                        ///< scene: read by the crash sequence
+  engine::ObjectRef _LoadingImage;                     ///< scene: shown while a level is built
+  int _LevelNumber = 0;                                ///< current (or last) level, global numbering
+  int _LevelMax = 0;                                   ///< declared; unused
+  int _NumberLevels = 3;                               ///< highest level number; the scene sets 40
+  engine::ObjectTemplate _MotorCyclePrefab;            ///< the bike the loader spawns; from _MotoPrefab
+  engine::ObjectTemplate _MotoPrefab;                  ///< scene: the bike template
+  bool _Crashed = false;                               ///< a crash of this ride is being handled
+  bool _IsOnGround = true;                             ///< mirror of the bike's on-ground state
+  float _LevelTimer = 0.0f;                            ///< seconds of this ride
+  engine::Ref<engine::UiText> _TitleText;              ///< scene: declared; unused
+  engine::Ref<engine::UiText> _SubTitleText;           ///< scene: declared; unused
+  engine::Ref<engine::UiText> _TimeLabel;              ///< scene: minutes, seconds, hundredths
+  engine::Ref<engine::UiText> _DistanceLabel;          ///< scene: "Distance To Finish: "
+  engine::Ref<engine::UiText> _LevelLabel;             ///< scene: "Level " and the number
+  engine::Ref<engine::UiText> _WinLabel;               ///< scene: the time on the win screen
+  engine::Ref<engine::UiText> _SoundLabel;             ///< scene: declared; unused
+  engine::Ref<engine::UiText> _CrashedLabel;           ///< scene: declared; unused
+  engine::Ref<engine::UiText> _TapToStartLabel;        ///< scene: declared; unused
+  engine::Ref<engine::UiText> _PauseInfoLabel;         ///< scene: declared; unused
+  engine::Ref<engine::UiImage> _Overlay;               ///< scene: full-screen fade over the 3D scene
+  engine::Ref<engine::UiText> _LoadingLabel;           ///< scene: "LOADING", "3", "2", "1", "GO"
+  engine::ObjectRef _ScrollRect;                       ///< scene: declared; unused
+  float _RestartTimer = -1.0f;                         ///< hold time of the restart button; < 0: none
+  engine::Ref<engine::AudioSource> _SFXSource;         ///< scene: every sound effect, as one-shots
+  engine::Ref<engine::AudioSource> _MusicAudioSource;  ///< scene: the music; only its volume changes
+  engine::ClipRef _CountDownClip;                      ///< scene: played at "GO"
+  engine::ClipRef _CrashedClip;                        ///< scene: played when the crash screen opens
+  engine::ClipRef _WinClip;                            ///< scene: played at the finish line
+  engine::ClipRef _ButtonClip;                         ///< scene: the click, and the count-down tick
+  int _DeathCount = 0;                                 ///< crashes since the checkpoint was cleared
+  int _DeathCountMax = 5;                              ///< declared; unused
+  engine::ObjectRef _FinishTransform;                  ///< the level's "Finish" object
+  engine::ObjectRef _PlayerTransform;                  ///< the bike's frame
+  GameType _GameType = GameType::Moto;                 ///< declared; unused
+  engine::ObjectRef Bike;                              ///< the spawned "MotoCS(Clone)"
+  engine::ObjectRef bikebody;                          ///< "MotoCS(Clone)/body"; pause freezes its body
+  engine::ObjectRef victoryeffects;                    ///< "MotoCS(Clone)/body/ParachuteMan"
+  engine::ObjectRef victoryeffects1;                   ///< scene: mode-2 victory effect
+  engine::ObjectRef victoryeffects2;                   ///< scene: mode-3 victory effect
+  engine::ObjectRef UICanvas;                          ///< scene: declared; unused
+  engine::ObjectRef Env;                               ///< scene: mode-2 scenery
+  engine::ObjectRef Envwater;                          ///< scene: mode-3 water scenery
+  static inline bool m1 = false;                       ///< mode 1 selected
+  static inline bool m2 = false;                       ///< mode 2 selected
+  static inline bool m3 = false;                       ///< mode 3 selected
+  engine::ObjectRef canvas;                            ///< scene: the UI canvas, children by index
+  engine::ObjectRef skiplevelbutton;                   ///< scene: hidden by SkipLevel
+  engine::Ref<engine::UiButton> Checkpoint;            ///< scene: resume-from-checkpoint button
+  int RandomChangeSky = 0;                             ///< sky of the last mode-1 level, 0 to 5
+  int RandomChangeEnv = 0;                             ///< scenery set of the last mode-2 level, 0 to 2
+  std::vector<engine::TextureRef> Envtex;              ///< scene: 18 scenery textures, three sets of six
+  std::vector<engine::TextureRef> M2Ramptex;           ///< scene: 3 ramp textures
+  std::vector<engine::MaterialRef> sky;                ///< scene: 6 sky materials
+  std::vector<engine::MaterialRef> M2Rampmaterial;     ///< scene: 3 ramp materials of mode 2
+  std::vector<engine::MaterialRef> EnvMaterial;        ///< scene: 6 scenery materials of mode 2
+  static inline int failcount = 0;                     ///< crashes towards the checkpoint button
+  static inline int skiplvlcount = 0;                  ///< raised by each win
 
   // --- Engine hooks ---------------------------------------------------------------
   void awake() override;

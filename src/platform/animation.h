@@ -25,11 +25,11 @@ enum class AnimationMotion {
 class Animation : public Component {
  public:
   AnimationMotion motion = AnimationMotion::rotate;
-  Vec3 axis{0.0f, 0.0f, 1.0f};  ///< rotate, swing: axis in the object's own frame (normalised when used)
-  float speed_degrees = 90.0f;  ///< rotate: degrees per second; negative turns the other way
-  float angle_degrees = 30.0f;  ///< swing: degrees to each side of rest
-  float period = 2.0f;          ///< swing, slide: seconds for one there-and-back (> 0)
-  Vec3 offset{0.0f, 1.0f, 0.0f};///< slide: far end, metres from rest in the parent's frame
+  Vec3 axis{0.0f, 0.0f, 1.0f};    ///< rotate, swing: axis in the object's own frame (normalised when used)
+  float speed_degrees = 90.0f;    ///< rotate: degrees per second; negative turns the other way
+  float angle_degrees = 30.0f;    ///< swing: degrees to each side of rest
+  float period = 2.0f;            ///< swing, slide: seconds for one there-and-back (> 0)
+  Vec3 offset{0.0f, 1.0f, 0.0f};  ///< slide: far end, metres from rest in the parent's frame
 
   /// Game seconds the motion has run so far.
   double elapsed() const { return elapsed_; }

@@ -75,8 +75,8 @@ int AudioSystem::times_played(std::string_view clip_name) const {
 
 void AudioSystem::remember(const AudioSource& source, const ClipRef& clip, bool one_shot) {
   if (history_.size() >= 10000) history_.erase(history_.begin(), history_.begin() + 5000);
-  history_.push_back(PlayedSound{source.object().name(), clip ? clip->name : std::string(), one_shot,
-                                 world_.time().frame()});
+  history_.push_back(
+      PlayedSound{source.object().name(), clip ? clip->name : std::string(), one_shot, world_.time().frame()});
 }
 
 void AudioSystem::source_play(AudioSource& source) { remember(source, source.clip, false); }

@@ -24,8 +24,7 @@ struct AudioClip {
   std::vector<std::int16_t> samples;
   /// Length in seconds.
   float length() const {
-    return samples.empty() ? 0.0f
-                           : static_cast<float>(samples.size()) / static_cast<float>(channels * sample_rate);
+    return samples.empty() ? 0.0f : static_cast<float>(samples.size()) / static_cast<float>(channels * sample_rate);
   }
 };
 using ClipRef = std::shared_ptr<const AudioClip>;
@@ -36,14 +35,14 @@ class AudioSystem;
 /// it; enabling it plays its clip when play_on_enable is set.
 class AudioSource : public Component {
  public:
-  ClipRef clip;                ///< what play() plays
-  bool loop = false;           ///< play() repeats the clip until stop()
-  bool play_on_enable = false; ///< play() whenever the source becomes active
+  ClipRef clip;                 ///< what play() plays
+  bool loop = false;            ///< play() repeats the clip until stop()
+  bool play_on_enable = false;  ///< play() whenever the source becomes active
 
   float volume() const { return volume_; }
   void set_volume(float v);  ///< clamped to [0, 1]
   float pitch() const { return pitch_; }
-  void set_pitch(float p);   ///< playback speed factor, clamped to [0.01, 4]
+  void set_pitch(float p);  ///< playback speed factor, clamped to [0.01, 4]
 
   /// Plays `clip` from the start (restarts it if playing).
   void play();

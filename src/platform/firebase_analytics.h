@@ -86,9 +86,7 @@ class FirebaseAnalytics {
   /// Logs an event with one text parameter.
   void log_event(std::string_view name, std::string_view parameter_name, std::string_view parameter_value);
   /// Logs an event with any number of parameters (at most 25 are kept).
-  void log_event(std::string_view name, std::span<const EventParameter> parameters) {
-    send_event(name, parameters);
-  }
+  void log_event(std::string_view name, std::span<const EventParameter> parameters) { send_event(name, parameters); }
 
  protected:
   /// What every log_event form comes down to. `parameters` lives for the

@@ -66,8 +66,7 @@ class GameAnalytics {
 
   /// An ad event: `sdk_name` 1 to 32 characters, `placement` 1 to 64. Dropped
   /// with a warning before initialize().
-  virtual void add_ad_event(AdAction action, AdType type, std::string_view sdk_name,
-                            std::string_view placement) = 0;
+  virtual void add_ad_event(AdAction action, AdType type, std::string_view sdk_name, std::string_view placement) = 0;
 };
 
 /// Makes `service` the world's GameAnalytics; the world owns it until it

@@ -14,8 +14,8 @@
 
 #include "platform/assert.h"
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 
 namespace engine {
@@ -63,8 +63,7 @@ class Ref {
   Ref(T* target) : id_(target ? static_cast<const Tracked*>(target)->handle_id() : HandleId{}) {}
   Ref(T& target) : Ref(&target) {}
   template <class U>
-    requires std::is_base_of_v<T, U>
-  Ref(const Ref<U>& other) : Ref(other.get()) {}
+  requires std::is_base_of_v<T, U> Ref(const Ref<U>& other) : Ref(other.get()) {}
 
   /// The target, or nullptr if none was set or it has been destroyed.
   T* get() const { return static_cast<T*>(Tracked::resolve(id_)); }

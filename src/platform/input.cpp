@@ -7,8 +7,8 @@ namespace engine {
 namespace {
 
 constexpr std::array<std::string_view, static_cast<std::size_t>(Key::count)> kKeyNames = {
-    "Up", "Down", "Left", "Right", "W", "A", "S", "D", "R", "Escape", "Space", "Enter", "Backspace", "Tab",
-    "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
+    "Up",  "Down", "Left", "Right", "W",  "A",  "S",  "D",  "R",  "Escape", "Space", "Enter", "Backspace",
+    "Tab", "F1",   "F2",   "F3",    "F4", "F5", "F6", "F7", "F8", "F9",     "F10",   "F11",   "F12"};
 
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {

@@ -22,17 +22,52 @@
 namespace engine {
 
 enum class Key : std::uint8_t {
-  up, down, left, right,
-  w, a, s, d, r,
-  escape, space, enter, backspace, tab,
-  f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
+  up,
+  down,
+  left,
+  right,
+  w,
+  a,
+  s,
+  d,
+  r,
+  escape,
+  space,
+  enter,
+  backspace,
+  tab,
+  f1,
+  f2,
+  f3,
+  f4,
+  f5,
+  f6,
+  f7,
+  f8,
+  f9,
+  f10,
+  f11,
+  f12,
   count
 };
 
 /// Buttons of a standard gamepad (SDL's game-controller layout).
 enum class GamepadButton : std::uint8_t {
-  a, b, x, y, back, guide, start, left_stick, right_stick,
-  left_shoulder, right_shoulder, dpad_up, dpad_down, dpad_left, dpad_right,
+  a,
+  b,
+  x,
+  y,
+  back,
+  guide,
+  start,
+  left_stick,
+  right_stick,
+  left_shoulder,
+  right_shoulder,
+  dpad_up,
+  dpad_down,
+  dpad_left,
+  dpad_right,
   count
 };
 

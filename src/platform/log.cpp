@@ -23,9 +23,7 @@ Log::~Log() {
 }
 
 void Log::write(LogLevel level, std::string_view text) {
-  if (echo_) {
-    std::fprintf(stderr, "%s%.*s\n", prefix(level), static_cast<int>(text.size()), text.data());
-  }
+  if (echo_) { std::fprintf(stderr, "%s%.*s\n", prefix(level), static_cast<int>(text.size()), text.data()); }
   if (file_) {
     std::fprintf(file_, "%s%.*s\n", prefix(level), static_cast<int>(text.size()), text.data());
     std::fflush(file_);

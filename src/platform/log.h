@@ -36,11 +36,17 @@ class Log {
   void error(std::string_view text) { write(LogLevel::error, text); }
 
   template <class... A>
-  void info(fmt::format_string<A...> f, A&&... a) { write(LogLevel::info, fmt::format(f, std::forward<A>(a)...)); }
+  void info(fmt::format_string<A...> f, A&&... a) {
+    write(LogLevel::info, fmt::format(f, std::forward<A>(a)...));
+  }
   template <class... A>
-  void warning(fmt::format_string<A...> f, A&&... a) { write(LogLevel::warning, fmt::format(f, std::forward<A>(a)...)); }
+  void warning(fmt::format_string<A...> f, A&&... a) {
+    write(LogLevel::warning, fmt::format(f, std::forward<A>(a)...));
+  }
   template <class... A>
-  void error(fmt::format_string<A...> f, A&&... a) { write(LogLevel::error, fmt::format(f, std::forward<A>(a)...)); }
+  void error(fmt::format_string<A...> f, A&&... a) {
+    write(LogLevel::error, fmt::format(f, std::forward<A>(a)...));
+  }
 
   void write(LogLevel level, std::string_view text);
 

@@ -32,17 +32,17 @@ class ParticleEmitter : public Component {
   };
 
   // Settings (set on the template).
-  float lifetime = 1.0f;                ///< seconds each particle lives
-  float start_speed = 1.0f;             ///< metres per second
-  Vec3 direction{0.0f, 1.0f, 0.0f};     ///< local direction of the start velocity
-  float spread = 0.3f;                  ///< random part of the velocity, as a fraction of start_speed
-  float start_size = 0.2f;              ///< metres
-  float end_size = 0.6f;                ///< metres at the end of life
+  float lifetime = 1.0f;             ///< seconds each particle lives
+  float start_speed = 1.0f;          ///< metres per second
+  Vec3 direction{0.0f, 1.0f, 0.0f};  ///< local direction of the start velocity
+  float spread = 0.3f;               ///< random part of the velocity, as a fraction of start_speed
+  float start_size = 0.2f;           ///< metres
+  float end_size = 0.6f;             ///< metres at the end of life
   Vec4 start_color{1.0f, 1.0f, 1.0f, 0.8f};
   Vec4 end_color{1.0f, 1.0f, 1.0f, 0.0f};
-  Vec3 gravity{0.0f, 0.0f, 0.0f};       ///< metres per second squared
+  Vec3 gravity{0.0f, 0.0f, 0.0f};  ///< metres per second squared
   std::size_t max_particles = 256;
-  std::shared_ptr<Texture> texture;     ///< null: a soft round dot
+  std::shared_ptr<Texture> texture;  ///< null: a soft round dot
 
   Emission& emission() { return emission_; }
   const Emission& emission() const { return emission_; }

@@ -108,7 +108,8 @@ void RigidBody::add_torque(Vec3 torque, ForceMode mode) {
 }
 
 void RigidBody::add_force_at_position(Vec3 force, Vec3 world_point, ForceMode mode) {
-  if (PhysicsWorld* p = physics_of(*this); p && is_active_and_enabled()) p->apply(*this, force, &world_point, false, mode);
+  if (PhysicsWorld* p = physics_of(*this); p && is_active_and_enabled())
+    p->apply(*this, force, &world_point, false, mode);
 }
 
 void RigidBody::wake_up() {

@@ -71,22 +71,22 @@ enum class CollisionDetection {
 /// One contact between two colliders, as seen from one side. Pointers are
 /// valid during the callback only; keep handles to keep anything.
 struct Collision {
-  Collider* collider = nullptr;        ///< the other collider
-  Object* object = nullptr;            ///< the other collider's object
-  RigidBody* body = nullptr;           ///< the other collider's body, if any
-  Collider* this_collider = nullptr;   ///< our own collider in the contact
-  Vec3 point{0.0f};                    ///< a contact point, world space
-  Vec3 normal{0.0f};                   ///< pointing from the other collider towards ours
-  Vec3 relative_velocity{0.0f};        ///< our velocity minus theirs at the point
+  Collider* collider = nullptr;       ///< the other collider
+  Object* object = nullptr;           ///< the other collider's object
+  RigidBody* body = nullptr;          ///< the other collider's body, if any
+  Collider* this_collider = nullptr;  ///< our own collider in the contact
+  Vec3 point{0.0f};                   ///< a contact point, world space
+  Vec3 normal{0.0f};                  ///< pointing from the other collider towards ours
+  Vec3 relative_velocity{0.0f};       ///< our velocity minus theirs at the point
 };
 
 class RigidBody : public Component {
  public:
-  float mass = 1.0f;                        ///< kilograms
-  std::optional<Vec3> center_of_mass;       ///< local; unset: the colliders' centre
+  float mass = 1.0f;                   ///< kilograms
+  std::optional<Vec3> center_of_mass;  ///< local; unset: the colliders' centre
   bool use_gravity = true;
-  float linear_damping = 0.0f;              ///< fraction of velocity lost per second
-  float angular_damping = 0.05f;            ///< fraction of angular velocity lost per second
+  float linear_damping = 0.0f;    ///< fraction of velocity lost per second
+  float angular_damping = 0.05f;  ///< fraction of angular velocity lost per second
   /// Below both speeds for two seconds (with everything it touches or is
   /// joined to), the body falls asleep: m/s and rad/s.
   float sleep_linear_speed = 0.15f;
@@ -114,9 +114,9 @@ class RigidBody : public Component {
   float continuous_above_speed() const { return continuous_above_speed_; }
   void set_continuous_above_speed(float metres_per_second);
 
-  Vec3 velocity() const;                    ///< metres per second
+  Vec3 velocity() const;  ///< metres per second
   void set_velocity(Vec3 v);
-  Vec3 angular_velocity() const;            ///< radians per second, world axes
+  Vec3 angular_velocity() const;  ///< radians per second, world axes
   void set_angular_velocity(Vec3 w);
   /// World pose of the body (the object's, as of the last step).
   Vec3 position() const;
@@ -239,12 +239,12 @@ class HingeJoint : public Joint {
   float min_degrees = 0.0f;
   float max_degrees = 0.0f;
   bool use_spring = false;
-  float spring = 0.0f;           ///< newton-metres per radian
-  float damper = 0.0f;           ///< newton-metre-seconds per radian
-  float target_degrees = 0.0f;   ///< where the spring pulls to
+  float spring = 0.0f;          ///< newton-metres per radian
+  float damper = 0.0f;          ///< newton-metre-seconds per radian
+  float target_degrees = 0.0f;  ///< where the spring pulls to
   bool use_motor = false;
-  float motor_velocity = 0.0f;   ///< radians per second
-  float motor_max_torque = 0.0f; ///< newton-metres
+  float motor_velocity = 0.0f;    ///< radians per second
+  float motor_max_torque = 0.0f;  ///< newton-metres
 };
 
 /// A wheel on a sprung suspension: the wheel spins freely about `axis` and
@@ -276,8 +276,8 @@ class RagdollJoint : public Joint {
 /// What a ray hit. The pointer is valid until the world changes.
 struct RaycastHit {
   Collider* collider = nullptr;
-  Vec3 point{0.0f};     ///< world space
-  Vec3 normal{0.0f};    ///< of the surface hit, unit length
+  Vec3 point{0.0f};       ///< world space
+  Vec3 normal{0.0f};      ///< of the surface hit, unit length
   float distance = 0.0f;  ///< metres from the origin
 };
 
@@ -324,7 +324,7 @@ class PhysicsWorld : public System {
   /// The simulated state of a body; nothing for a body that is not in the
   /// simulation.
   struct BodyState {
-    Vec3 position{0.0f};          ///< the object's origin
+    Vec3 position{0.0f};  ///< the object's origin
     Quat rotation = identity_rotation();
     Vec3 center_of_mass{0.0f};
     Vec3 velocity{0.0f};

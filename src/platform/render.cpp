@@ -120,11 +120,14 @@ MeshRef box(Vec3 size, float uv_scale) {
   const Vec3 h = size * 0.5f;
   // +x, -x, +y, -y, +z, -z faces.
   b.quad({h.x, -h.y, -h.z}, {h.x, h.y, -h.z}, {h.x, h.y, h.z}, {h.x, -h.y, h.z}, uv_extent(size.y, size.z, uv_scale));
-  b.quad({-h.x, -h.y, h.z}, {-h.x, h.y, h.z}, {-h.x, h.y, -h.z}, {-h.x, -h.y, -h.z}, uv_extent(size.y, size.z, uv_scale));
+  b.quad({-h.x, -h.y, h.z}, {-h.x, h.y, h.z}, {-h.x, h.y, -h.z}, {-h.x, -h.y, -h.z},
+         uv_extent(size.y, size.z, uv_scale));
   b.quad({-h.x, h.y, -h.z}, {-h.x, h.y, h.z}, {h.x, h.y, h.z}, {h.x, h.y, -h.z}, uv_extent(size.z, size.x, uv_scale));
-  b.quad({-h.x, -h.y, h.z}, {-h.x, -h.y, -h.z}, {h.x, -h.y, -h.z}, {h.x, -h.y, h.z}, uv_extent(size.z, size.x, uv_scale));
+  b.quad({-h.x, -h.y, h.z}, {-h.x, -h.y, -h.z}, {h.x, -h.y, -h.z}, {h.x, -h.y, h.z},
+         uv_extent(size.z, size.x, uv_scale));
   b.quad({h.x, -h.y, h.z}, {h.x, h.y, h.z}, {-h.x, h.y, h.z}, {-h.x, -h.y, h.z}, uv_extent(size.x, size.y, uv_scale));
-  b.quad({-h.x, -h.y, -h.z}, {-h.x, h.y, -h.z}, {h.x, h.y, -h.z}, {h.x, -h.y, -h.z}, uv_extent(size.x, size.y, uv_scale));
+  b.quad({-h.x, -h.y, -h.z}, {-h.x, h.y, -h.z}, {h.x, h.y, -h.z}, {h.x, -h.y, -h.z},
+         uv_extent(size.x, size.y, uv_scale));
   return b.done("box");
 }
 
@@ -150,7 +153,8 @@ MeshRef cylinder(float radius, float height, int segments) {
     const std::uint32_t first = static_cast<std::uint32_t>(b.mesh->vertices.size());
     for (int i = 0; i <= segments; ++i) {
       const float a = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(segments);
-      b.vertex({std::cos(a) * radius, y, std::sin(a) * radius}, n, {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)});
+      b.vertex({std::cos(a) * radius, y, std::sin(a) * radius}, n,
+               {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)});
     }
     for (int i = 0; i < segments; ++i) {
       const std::uint32_t p = first + static_cast<std::uint32_t>(i);
@@ -173,8 +177,9 @@ MeshRef lathe(const std::vector<Vec2>& rings, int segments, std::string name) {
     for (int i = 0; i <= segments; ++i) {
       const float a = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(segments);
       const Vec3 p(std::cos(a) * rings[r].x, rings[r].y, std::sin(a) * rings[r].x);
-      b.vertex(p, Vec3(0), {static_cast<float>(i) / static_cast<float>(segments),
-                            static_cast<float>(r) / static_cast<float>(rings.size() - 1)});
+      b.vertex(p, Vec3(0),
+               {static_cast<float>(i) / static_cast<float>(segments),
+                static_cast<float>(r) / static_cast<float>(rings.size() - 1)});
     }
   }
   const auto stride = static_cast<std::uint32_t>(segments + 1);
@@ -246,8 +251,9 @@ MeshRef torus(float radius, float tube, int segments, int sides) {
     for (int j = 0; j <= sides; ++j) {
       const float v = 2.0f * kPi * static_cast<float>(j) / static_cast<float>(sides);
       const Vec3 n(std::cos(u) * std::cos(v), std::sin(u) * std::cos(v), std::sin(v));
-      b.vertex(centre + n * tube, n,
-               {static_cast<float>(i) / static_cast<float>(segments), static_cast<float>(j) / static_cast<float>(sides)});
+      b.vertex(
+          centre + n * tube, n,
+          {static_cast<float>(i) / static_cast<float>(segments), static_cast<float>(j) / static_cast<float>(sides)});
     }
   }
   const auto stride = static_cast<std::uint32_t>(sides + 1);
@@ -314,7 +320,8 @@ Texture::Texture(std::string n, int w, int h)
     : name(std::move(n)), width(w), height(h), pixels(static_cast<std::size_t>(w * h * 4), 255), id(next_id()) {}
 
 void Texture::set_pixel(int x, int y, Vec4 c) {
-  const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+  const std::size_t i =
+      (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
   pixels[i] = to_byte(c.r);
   pixels[i + 1] = to_byte(c.g);
   pixels[i + 2] = to_byte(c.b);
@@ -322,7 +329,8 @@ void Texture::set_pixel(int x, int y, Vec4 c) {
 }
 
 Vec4 Texture::pixel(int x, int y) const {
-  const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+  const std::size_t i =
+      (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
   return Vec4(pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]) / 255.0f;
 }
 
@@ -371,8 +379,8 @@ Mat4 Camera::view() const {
   // Camera space looks along +z with +x right; GL's looks along -z. The
   // mirror in z makes the world read as the game's axes say (and turns
   // front faces clockwise on screen, which the backend accounts for).
-  const Mat4 world_to_camera = glm::inverse(glm::translate(Mat4(1.0f), object().position()) *
-                                            glm::mat4_cast(object().rotation()));
+  const Mat4 world_to_camera =
+      glm::inverse(glm::translate(Mat4(1.0f), object().position()) * glm::mat4_cast(object().rotation()));
   return glm::scale(Mat4(1.0f), Vec3(1.0f, 1.0f, -1.0f)) * world_to_camera;
 }
 

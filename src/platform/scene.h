@@ -101,14 +101,14 @@ class Component : public Tracked {
   // They are public so that the engine can tell at compile time which of the
   // per-frame hooks a component type overrides; game code does not call them.
 
-  virtual void awake() {}        ///< creation (first time the object is active)
-  virtual void start() {}        ///< first-frame hook, before the first update
-  virtual void on_enable() {}    ///< became active and enabled
-  virtual void on_disable() {}   ///< stopped being active and enabled
-  virtual void on_destroy() {}   ///< being destroyed (only if it was created)
-  virtual void update() {}       ///< every frame
-  virtual void fixed_update() {} ///< every physics step, before the world steps
-  virtual void late_update() {}  ///< every frame, after all per-frame work
+  virtual void awake() {}                               ///< creation (first time the object is active)
+  virtual void start() {}                               ///< first-frame hook, before the first update
+  virtual void on_enable() {}                           ///< became active and enabled
+  virtual void on_disable() {}                          ///< stopped being active and enabled
+  virtual void on_destroy() {}                          ///< being destroyed (only if it was created)
+  virtual void update() {}                              ///< every frame
+  virtual void fixed_update() {}                        ///< every physics step, before the world steps
+  virtual void late_update() {}                         ///< every frame, after all per-frame work
   virtual void on_collision_enter(const Collision&) {}  ///< a contact began
   virtual void on_collision_exit(const Collision&) {}   ///< a contact ended
   virtual void on_trigger_enter(Collider&) {}           ///< a collider entered this trigger

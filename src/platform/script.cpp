@@ -240,31 +240,41 @@ void ScriptRunner::dump() const {
 
 void ScriptRunner::register_core_commands() {
   add_command(
-      "wait", [](const ScriptLine& l) { return l.words.size() != 2 ? std::optional<std::string>("expected: wait SECONDS") : check_number(l.words[1], "the wait"); },
+      "wait",
+      [](const ScriptLine& l) {
+    return l.words.size() != 2 ? std::optional<std::string>("expected: wait SECONDS")
+                               : check_number(l.words[1], "the wait");
+      },
       [](ScriptRunner& r, const ScriptLine& l, bool first) {
-        double s = 0;
-        parse_number(l.words[1], s);
-        if (first) r.scratch() = r.world().time().time() + s;
-        return r.world().time().time() + 1e-9 >= r.scratch() ? Step::done : Step::waiting;
-      });
+    double s = 0;
+    parse_number(l.words[1], s);
+    if (first) r.scratch() = r.world().time().time() + s;
+    return r.world().time().time() + 1e-9 >= r.scratch() ? Step::done : Step::waiting;
+  });
   add_command(
       "wait-real",
-      [](const ScriptLine& l) { return l.words.size() != 2 ? std::optional<std::string>("expected: wait-real SECONDS") : check_number(l.words[1], "the wait"); },
+      [](const ScriptLine& l) {
+    return l.words.size() != 2 ? std::optional<std::string>("expected: wait-real SECONDS")
+                               : check_number(l.words[1], "the wait");
+      },
       [](ScriptRunner& r, const ScriptLine& l, bool first) {
-        double s = 0;
-        parse_number(l.words[1], s);
-        if (first) r.scratch() = r.world().time().real_time() + s;
-        return r.world().time().real_time() + 1e-9 >= r.scratch() ? Step::done : Step::waiting;
-      });
+    double s = 0;
+    parse_number(l.words[1], s);
+    if (first) r.scratch() = r.world().time().real_time() + s;
+    return r.world().time().real_time() + 1e-9 >= r.scratch() ? Step::done : Step::waiting;
+  });
   add_command(
       "frames",
-      [](const ScriptLine& l) { return l.words.size() != 2 ? std::optional<std::string>("expected: frames COUNT") : check_number(l.words[1], "the frame count"); },
+      [](const ScriptLine& l) {
+    return l.words.size() != 2 ? std::optional<std::string>("expected: frames COUNT")
+                               : check_number(l.words[1], "the frame count");
+      },
       [](ScriptRunner& r, const ScriptLine& l, bool first) {
-        double n = 0;
-        parse_number(l.words[1], n);
-        if (first) r.scratch() = static_cast<double>(r.world().time().frame()) + n;
-        return static_cast<double>(r.world().time().frame()) >= r.scratch() ? Step::done : Step::waiting;
-      });
+    double n = 0;
+    parse_number(l.words[1], n);
+    if (first) r.scratch() = static_cast<double>(r.world().time().frame()) + n;
+    return static_cast<double>(r.world().time().frame()) >= r.scratch() ? Step::done : Step::waiting;
+  });
   add_command(
       "key",
       [](const ScriptLine& l) -> std::optional<std::string> {
@@ -273,8 +283,8 @@ void ScriptRunner::register_core_commands() {
         return std::nullopt;
       },
       [](ScriptRunner& r, const ScriptLine& l, bool) {
-        r.world().input().key_event(*key_from_name(l.words[2]), l.words[1] == "down");
-        return Step::done;
+    r.world().input().key_event(*key_from_name(l.words[2]), l.words[1] == "down");
+    return Step::done;
       });
   add_command(
       "hold",
@@ -284,17 +294,17 @@ void ScriptRunner::register_core_commands() {
         return check_number(l.words[2], "the hold");
       },
       [](ScriptRunner& r, const ScriptLine& l, bool first) {
-        const Key key = *key_from_name(l.words[1]);
-        double s = 0;
-        parse_number(l.words[2], s);
-        if (first) {
-          r.world().input().key_event(key, true);
-          r.scratch() = r.world().time().time() + s;
-          return Step::waiting;
-        }
-        if (r.world().time().time() + 1e-9 < r.scratch()) return Step::waiting;
-        r.world().input().key_event(key, false);
-        return Step::done;
+    const Key key = *key_from_name(l.words[1]);
+    double s = 0;
+    parse_number(l.words[2], s);
+    if (first) {
+      r.world().input().key_event(key, true);
+      r.scratch() = r.world().time().time() + s;
+      return Step::waiting;
+    }
+    if (r.world().time().time() + 1e-9 < r.scratch()) return Step::waiting;
+    r.world().input().key_event(key, false);
+    return Step::done;
       });
   add_command(
       "store",
@@ -304,9 +314,9 @@ void ScriptRunner::register_core_commands() {
         return std::nullopt;
       },
       [](ScriptRunner& r, const ScriptLine& l, bool) {
-        r.world().store().set(l.words[1], *parse_store_value(l, 2));
-        r.world().store().save();
-        return Step::done;
+    r.world().store().set(l.words[1], *parse_store_value(l, 2));
+    r.world().store().save();
+    return Step::done;
       });
   add_command(
       "expect store",
@@ -316,83 +326,83 @@ void ScriptRunner::register_core_commands() {
         return std::nullopt;
       },
       [](ScriptRunner& r, const ScriptLine& l, bool) {
-        const StoreValue want = *parse_store_value(l, 3);
-        const auto got = r.world().store().value(l.words[2]);
-        if (!got) {
-          r.fail(l, "the key is not stored");
-          return Step::failed;
-        }
-        if (!same_value(*got, want)) {
-          r.fail(l, fmt::format("found {}", store_value_text(*got)));
-          return Step::failed;
-        }
-        return Step::done;
+    const StoreValue want = *parse_store_value(l, 3);
+    const auto got = r.world().store().value(l.words[2]);
+    if (!got) {
+      r.fail(l, "the key is not stored");
+      return Step::failed;
+    }
+    if (!same_value(*got, want)) {
+      r.fail(l, fmt::format("found {}", store_value_text(*got)));
+      return Step::failed;
+    }
+    return Step::done;
       });
   add_command(
       "expect no-store", [](const ScriptLine& l) { return expect_words(l, 3, "expect no-store KEY"); },
       [](ScriptRunner& r, const ScriptLine& l, bool) {
-        if (const auto got = r.world().store().value(l.words[2])) {
-          r.fail(l, fmt::format("found {}", store_value_text(*got)));
-          return Step::failed;
-        }
-        return Step::done;
+    if (const auto got = r.world().store().value(l.words[2])) {
+      r.fail(l, fmt::format("found {}", store_value_text(*got)));
+      return Step::failed;
+    }
+    return Step::done;
       });
   add_command(
       "expect stored", [](const ScriptLine& l) { return expect_words(l, 3, "expect stored KEY"); },
       [](ScriptRunner& r, const ScriptLine& l, bool) {
-        if (!r.world().store().has(l.words[2])) {
-          r.fail(l, "the key is not stored");
-          return Step::failed;
-        }
-        return Step::done;
+    if (!r.world().store().has(l.words[2])) {
+      r.fail(l, "the key is not stored");
+      return Step::failed;
+    }
+    return Step::done;
       });
   add_command(
       "expect played", [](const ScriptLine& l) { return expect_words(l, 3, "expect played CLIP"); },
       [](ScriptRunner& r, const ScriptLine& l, bool) {
-        if (!r.world().has_audio() || r.world().audio().times_played(l.words[2]) == 0) {
-          r.fail(l, "that sound has not played");
-          return Step::failed;
-        }
-        return Step::done;
+    if (!r.world().has_audio() || r.world().audio().times_played(l.words[2]) == 0) {
+      r.fail(l, "that sound has not played");
+      return Step::failed;
+    }
+    return Step::done;
       });
   add_command(
       "expect log", [](const ScriptLine& l) { return expect_words(l, 3, "expect log \"TEXT\""); },
       [](ScriptRunner& r, const ScriptLine& l, bool) {
-        if (!r.world().log().contains(l.words[2])) {
-          r.fail(l, "no log line contains it");
-          return Step::failed;
-        }
-        return Step::done;
+    if (!r.world().log().contains(l.words[2])) {
+      r.fail(l, "no log line contains it");
+      return Step::failed;
+    }
+    return Step::done;
       });
   add_command(
       "expect shown", [](const ScriptLine& l) { return expect_words(l, 3, "expect shown PATH"); },
       [](ScriptRunner& r, const ScriptLine& l, bool) {
-        Object* o = r.resolve(l.words[2]);
-        if (!o) {
-          r.fail(l, "no such object");
-          return Step::failed;
-        }
-        if (!o->active_in_hierarchy()) {
-          r.fail(l, o->active_self() ? "it is under a hidden parent" : "it is hidden");
-          return Step::failed;
-        }
-        return Step::done;
+    Object* o = r.resolve(l.words[2]);
+    if (!o) {
+      r.fail(l, "no such object");
+      return Step::failed;
+    }
+    if (!o->active_in_hierarchy()) {
+      r.fail(l, o->active_self() ? "it is under a hidden parent" : "it is hidden");
+      return Step::failed;
+    }
+    return Step::done;
       });
   add_command(
       "expect hidden", [](const ScriptLine& l) { return expect_words(l, 3, "expect hidden PATH"); },
       [](ScriptRunner& r, const ScriptLine& l, bool) {
-        Object* o = r.resolve(l.words[2]);
-        if (o && o->active_in_hierarchy()) {
-          r.fail(l, "it is shown");
-          return Step::failed;
-        }
-        return Step::done;
+    Object* o = r.resolve(l.words[2]);
+    if (o && o->active_in_hierarchy()) {
+      r.fail(l, "it is shown");
+      return Step::failed;
+    }
+    return Step::done;
       });
   add_command(
       "dump", [](const ScriptLine& l) { return expect_words(l, 1, "dump"); },
       [](ScriptRunner& r, const ScriptLine&, bool) {
-        r.dump();
-        return Step::done;
+    r.dump();
+    return Step::done;
       });
 }
 

@@ -12,9 +12,7 @@ void Sequence::promise_type::unhandled_exception() {
   std::string what = "unknown exception";
   try {
     throw;
-  } catch (const std::exception& e) {
-    what = e.what();
-  } catch (...) {
+  } catch (const std::exception& e) { what = e.what(); } catch (...) {
   }
   if (scheduler) scheduler->report_exception(what);
 }

@@ -18,9 +18,7 @@ bool MemoryStoreFile::commit(const std::vector<StoreChange>& changes) {
   return true;
 }
 
-Store::Store(std::unique_ptr<StoreFile> file, Log& log) : file_(std::move(file)), log_(log) {
-  values_ = file_->load();
-}
+Store::Store(std::unique_ptr<StoreFile> file, Log& log) : file_(std::move(file)), log_(log) { values_ = file_->load(); }
 
 Store::~Store() = default;
 
@@ -31,8 +29,7 @@ T Store::get(std::string_view key, T fallback, const char* type_name) const {
   auto it = values_.find(key);
   if (it == values_.end()) return fallback;
   if (const T* v = std::get_if<T>(&it->second)) return *v;
-  log_.warning("store: key \"{}\" holds {}, not {}; using the default", key, store_value_text(it->second),
-               type_name);
+  log_.warning("store: key \"{}\" holds {}, not {}; using the default", key, store_value_text(it->second), type_name);
   return fallback;
 }
 

@@ -308,10 +308,10 @@ const AtlasGlyph* Font::glyph(char32_t c, int pixel_size) {
   stbtt_MakeGlyphBitmap(&d.info, coverage.data(), g.size.x, g.size.y, g.size.x, scale, scale, index);
   for (int y = 0; y < g.size.y; ++y) {
     for (int x = 0; x < g.size.x; ++x) {
-      const std::size_t at = (static_cast<std::size_t>(g.position.y + y) * kAtlasWidth +
-                              static_cast<std::size_t>(g.position.x + x)) * 4;
-      atlas_->pixels[at + 3] = coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(g.size.x) +
-                                        static_cast<std::size_t>(x)];
+      const std::size_t at =
+          (static_cast<std::size_t>(g.position.y + y) * kAtlasWidth + static_cast<std::size_t>(g.position.x + x)) * 4;
+      atlas_->pixels[at + 3] =
+          coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(g.size.x) + static_cast<std::size_t>(x)];
     }
   }
   atlas_->touch();

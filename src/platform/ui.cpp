@@ -383,8 +383,8 @@ Parts parts_of(const Object& o) {
         take(c, p.canvas)) {
       continue;
     }
-    if (take_derived(c, p.button) || take_derived(c, p.image) || take_derived(c, p.text) ||
-        take_derived(c, p.rect) || take_derived(c, p.group) || take_derived(c, p.canvas)) {
+    if (take_derived(c, p.button) || take_derived(c, p.image) || take_derived(c, p.text) || take_derived(c, p.rect) ||
+        take_derived(c, p.group) || take_derived(c, p.canvas)) {
       continue;
     }
   }
@@ -522,8 +522,9 @@ struct Ui::Data {
     for (UiCanvas* c : canvases) {
       if (c->is_active_and_enabled() && !c->object().destroying()) frame.push_back(CanvasFrame{c, c->scale()});
     }
-    std::stable_sort(frame.begin(), frame.end(),
-                     [](const CanvasFrame& a, const CanvasFrame& b) { return a.canvas->sort_order < b.canvas->sort_order; });
+    std::stable_sort(frame.begin(), frame.end(), [](const CanvasFrame& a, const CanvasFrame& b) {
+      return a.canvas->sort_order < b.canvas->sort_order;
+    });
     for (std::uint32_t i = 0; i < frame.size(); ++i) {
       UiBox whole;
       whole.max = frame[i].canvas->size();
@@ -658,8 +659,8 @@ void Ui::navigate() {
 
   const auto targets = data_->focus_targets();  // laid out afresh: what is on screen now
   if (back) {
-    const auto way_back = std::find_if(targets.begin(), targets.end(),
-                                       [](const Data::FocusTarget& t) { return t.button->cancel; });
+    const auto way_back =
+        std::find_if(targets.begin(), targets.end(), [](const Data::FocusTarget& t) { return t.button->cancel; });
     if (way_back != targets.end()) way_back->button->simulate_click();
     return;
   }
@@ -910,22 +911,22 @@ void add_ui_script_commands(ScriptRunner& runner) {
   runner.add_command(
       "click", [](const ScriptLine& l) { return words_or(l, 2, "click PATH"); },
       [pointers](ScriptRunner& r, const ScriptLine& l, bool first) {
-        // Down in one frame, up in the next, at the same place; the line
-        // after it runs once the UI has seen the release.
-        if (first) {
-          const auto at = pointer_target(r, l, l.words[1]);
-          if (!at) return Step::failed;
-          pointers->click_at = *at;
-          r.scratch() = 0;
-          r.world().input().pointer_down(kClickPointer, *at);
-          return Step::waiting;
-        }
-        if (r.scratch() == 0) {
-          r.scratch() = 1;
-          r.world().input().pointer_up(kClickPointer, pointers->click_at);
-          return Step::waiting;
-        }
-        return Step::done;
+    // Down in one frame, up in the next, at the same place; the line
+    // after it runs once the UI has seen the release.
+    if (first) {
+      const auto at = pointer_target(r, l, l.words[1]);
+      if (!at) return Step::failed;
+      pointers->click_at = *at;
+      r.scratch() = 0;
+      r.world().input().pointer_down(kClickPointer, *at);
+      return Step::waiting;
+    }
+    if (r.scratch() == 0) {
+      r.scratch() = 1;
+      r.world().input().pointer_up(kClickPointer, pointers->click_at);
+      return Step::waiting;
+    }
+    return Step::done;
       });
 
   runner.add_command(
@@ -935,42 +936,42 @@ void add_ui_script_commands(ScriptRunner& runner) {
         return std::nullopt;
       },
       [pointers](ScriptRunner& r, const ScriptLine& l, bool first) {
-        // The line after it runs once the UI has seen the pointer.
-        if (!first) return Step::done;
-        const std::string& path = l.words[2];
-        auto id = pointers->ids.find(path);
-        if (id == pointers->ids.end()) id = pointers->ids.emplace(path, pointers->next_id++).first;
-        if (l.words[1] == "down") {
-          if (pointers->held.contains(path)) {
-            r.fail(l, "a pointer is already down on it");
-            return Step::failed;
-          }
-          const auto at = pointer_target(r, l, path);
-          if (!at) return Step::failed;
-          pointers->held.emplace(path, *at);
-          r.world().input().pointer_down(id->second, *at);
-          return Step::waiting;
-        }
-        auto held = pointers->held.find(path);
-        if (held == pointers->held.end()) {
-          r.fail(l, "no pointer is down on it");
-          return Step::failed;
-        }
-        r.world().input().pointer_up(id->second, held->second);
-        pointers->held.erase(held);
-        return Step::waiting;
+    // The line after it runs once the UI has seen the pointer.
+    if (!first) return Step::done;
+    const std::string& path = l.words[2];
+    auto id = pointers->ids.find(path);
+    if (id == pointers->ids.end()) id = pointers->ids.emplace(path, pointers->next_id++).first;
+    if (l.words[1] == "down") {
+      if (pointers->held.contains(path)) {
+        r.fail(l, "a pointer is already down on it");
+        return Step::failed;
+      }
+      const auto at = pointer_target(r, l, path);
+      if (!at) return Step::failed;
+      pointers->held.emplace(path, *at);
+      r.world().input().pointer_down(id->second, *at);
+      return Step::waiting;
+    }
+    auto held = pointers->held.find(path);
+    if (held == pointers->held.end()) {
+      r.fail(l, "no pointer is down on it");
+      return Step::failed;
+    }
+    r.world().input().pointer_up(id->second, held->second);
+    pointers->held.erase(held);
+    return Step::waiting;
       });
 
   runner.add_command(
       "expect text", [](const ScriptLine& l) { return words_or(l, 4, "expect text PATH \"TEXT\""); },
       [](ScriptRunner& r, const ScriptLine& l, bool) {
-        const UiText* label = script_label(r, l);
-        if (!label) return Step::failed;
-        if (label->text != l.words[3]) {
-          r.fail(l, fmt::format("found \"{}\"", label->text));
-          return Step::failed;
-        }
-        return Step::done;
+    const UiText* label = script_label(r, l);
+    if (!label) return Step::failed;
+    if (label->text != l.words[3]) {
+      r.fail(l, fmt::format("found \"{}\"", label->text));
+      return Step::failed;
+    }
+    return Step::done;
       });
 
   runner.add_command(
@@ -979,21 +980,19 @@ void add_ui_script_commands(ScriptRunner& runner) {
         if (l.words.size() != 4) return "expected: expect match PATH \"REGEX\"";
         try {
           std::regex check(l.words[3], std::regex::ECMAScript);
-        } catch (const std::regex_error& e) {
-          return fmt::format("not a regular expression: {}", e.what());
-        }
+        } catch (const std::regex_error& e) { return fmt::format("not a regular expression: {}", e.what()); }
         return std::nullopt;
       },
       [](ScriptRunner& r, const ScriptLine& l, bool) {
-        const UiText* label = script_label(r, l);
-        if (!label) return Step::failed;
-        // Checked when the script was read, so this cannot throw.
-        const std::regex pattern(l.words[3], std::regex::ECMAScript);
-        if (!std::regex_search(label->text, pattern)) {
-          r.fail(l, fmt::format("found \"{}\"", label->text));
-          return Step::failed;
-        }
-        return Step::done;
+    const UiText* label = script_label(r, l);
+    if (!label) return Step::failed;
+    // Checked when the script was read, so this cannot throw.
+    const std::regex pattern(l.words[3], std::regex::ECMAScript);
+    if (!std::regex_search(label->text, pattern)) {
+      r.fail(l, fmt::format("found \"{}\"", label->text));
+      return Step::failed;
+    }
+    return Step::done;
       });
 
   runner.add_dump_detail([](Object& o) {

@@ -125,8 +125,8 @@ class UiCanvas : public Component {
 class UiImage : public Component {
  public:
   Vec4 color{1.0f};
-  TextureRef texture;         ///< null: plain colour
-  bool raycast_target = true; ///< catches pointers (blocks what is behind it), even when transparent
+  TextureRef texture;          ///< null: plain colour
+  bool raycast_target = true;  ///< catches pointers (blocks what is behind it), even when transparent
   /// Draw the texture with 9-slice borders of this many texture pixels (0:
   /// stretched). A border pixel covers one canvas unit.
   float slice_border = 0.0f;
@@ -154,8 +154,17 @@ class UiImage : public Component {
   bool fade_real_time_ = false;
 };
 
-enum class TextAlign { upper_left, upper_center, upper_right, middle_left, middle_center, middle_right,
-                       lower_left, lower_center, lower_right };
+enum class TextAlign {
+  upper_left,
+  upper_center,
+  upper_right,
+  middle_left,
+  middle_center,
+  middle_right,
+  lower_left,
+  lower_center,
+  lower_right
+};
 
 /// A text label in DejaVu Sans (or DejaVu Sans Bold).
 class UiText : public Component {
@@ -165,9 +174,9 @@ class UiText : public Component {
   Vec4 color{1.0f};
   TextAlign align = TextAlign::middle_center;
   bool bold = false;
-  bool wrap = false;      ///< break lines at the rectangle's width
-  bool overflow = true;   ///< lines that do not fit run past the box (else they are cut)
-  float line_spacing = 1.0f;  ///< distance between baselines, in line heights
+  bool wrap = false;                    ///< break lines at the rectangle's width
+  bool overflow = true;                 ///< lines that do not fit run past the box (else they are cut)
+  float line_spacing = 1.0f;            ///< distance between baselines, in line heights
   Vec4 shadow{0.0f, 0.0f, 0.0f, 0.0f};  ///< a drop-shadow colour (alpha 0: none)
   Vec2 shadow_offset{2.0f, 2.0f};       ///< canvas units, right and down
   bool raycast_target = false;          ///< labels let pointers through by default
@@ -284,9 +293,9 @@ class UiButton : public Component {
 /// Opacity and interaction of a whole subtree.
 class UiCanvasGroup : public Component {
  public:
-  float alpha = 1.0f;          ///< multiplies the opacity of everything below
-  bool interactable = true;    ///< buttons below take pointers
-  bool blocks_raycasts = true; ///< anything below catches pointers at all
+  float alpha = 1.0f;           ///< multiplies the opacity of everything below
+  bool interactable = true;     ///< buttons below take pointers
+  bool blocks_raycasts = true;  ///< anything below catches pointers at all
 };
 
 enum class PointerEvent { click, down, up };

@@ -62,9 +62,8 @@ void World::register_system(System& s) { hook_systems_.push_back(&s); }
 
 float World::next_frame_time() {
   if (config_.virtual_clock) return config_.frame_time;
-  const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                       std::chrono::steady_clock::now().time_since_epoch())
-                       .count();
+  const auto now =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
   const float dt = last_clock_ns_ < 0 ? config_.frame_time : static_cast<float>(now - last_clock_ns_) * 1e-9f;
   last_clock_ns_ = now;
   return dt;

@@ -48,20 +48,20 @@ class Window;
 class System {
  public:
   virtual ~System() = default;
-  virtual void frame_begin() {}              ///< step 1, after input was polled
-  virtual void physics_step(float /*dt*/) {} ///< step 2, after fixed_update hooks
-  virtual void frame_late() {}               ///< step 6, after late_update hooks
-  virtual void render() {}                   ///< step 7
-  virtual void frame_end() {}                ///< after step 9
+  virtual void frame_begin() {}               ///< step 1, after input was polled
+  virtual void physics_step(float /*dt*/) {}  ///< step 2, after fixed_update hooks
+  virtual void frame_late() {}                ///< step 6, after late_update hooks
+  virtual void render() {}                    ///< step 7
+  virtual void frame_end() {}                 ///< after step 9
 };
 
 /// Where frame times come from: the real clock in a window, a fixed virtual
 /// step headless (so every headless run repeats exactly).
 struct WorldConfig {
-  bool virtual_clock = true;             ///< advance by frame_time instead of measuring
-  float frame_time = 1.0f / 60.0f;       ///< seconds per frame on the virtual clock
-  std::uint64_t seed = 0;                ///< the random generator's seed
-  std::filesystem::path data_dir;        ///< store, log and analytics record; empty: none
+  bool virtual_clock = true;        ///< advance by frame_time instead of measuring
+  float frame_time = 1.0f / 60.0f;  ///< seconds per frame on the virtual clock
+  std::uint64_t seed = 0;           ///< the random generator's seed
+  std::filesystem::path data_dir;   ///< store, log and analytics record; empty: none
 };
 
 class World {

@@ -14,12 +14,12 @@ class CameraController : public engine::Component {
  public:
   // --- Fields, in declaration order -------------------------------------------
   static inline engine::Ref<CameraController> Instance;  ///< the controller created last
-  engine::ObjectRef _Target;              ///< what the camera follows; none: it stands still
-  engine::ObjectRef _Transform;           ///< the camera's own object, taken at creation
-  engine::Vec3 _PositionOffset{0.0f};     ///< scene: wanted position relative to the target, world axes, metres
-  float _PositionLerpMod = 1.0f;          ///< fraction of the way covered per frame, clamped to [0, 1]
-  engine::Vec3 _RotationOffset{0.0f};     ///< scene: point looked at relative to the target, world axes, metres
-  float _RotationLerpMod = 1.0f;          ///< fraction of the turn covered per frame, clamped to [0, 1]
+  engine::ObjectRef _Target;                             ///< what the camera follows; none: it stands still
+  engine::ObjectRef _Transform;                          ///< the camera's own object, taken at creation
+  engine::Vec3 _PositionOffset{0.0f};  ///< scene: wanted position relative to the target, world axes, metres
+  float _PositionLerpMod = 1.0f;       ///< fraction of the way covered per frame, clamped to [0, 1]
+  engine::Vec3 _RotationOffset{0.0f};  ///< scene: point looked at relative to the target, world axes, metres
+  float _RotationLerpMod = 1.0f;       ///< fraction of the turn covered per frame, clamped to [0, 1]
 
   void awake() override;
   void late_update() override;

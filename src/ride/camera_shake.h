@@ -11,13 +11,13 @@
 class CameraShake : public engine::Component {
  public:
   // --- Fields, in declaration order -------------------------------------------
-  bool Shaking = false;                           ///< a shake runs or has to be undone
-  float ShakeDecay = 0.0f;                        ///< intensity lost per second; every shake sets 0.1
-  float ShakeIntensity = 0.0f;                    ///< current strength; the shake runs while above 0
-  engine::Vec3 OriginalPos{0.0f};                 ///< position relative to the parent when the shake began
+  bool Shaking = false;                                    ///< a shake runs or has to be undone
+  float ShakeDecay = 0.0f;                                 ///< intensity lost per second; every shake sets 0.1
+  float ShakeIntensity = 0.0f;                             ///< current strength; the shake runs while above 0
+  engine::Vec3 OriginalPos{0.0f};                          ///< position relative to the parent when the shake began
   engine::Quat OriginalRot = engine::identity_rotation();  ///< world orientation when the shake began
-  engine::Ref<engine::AudioSource> _AudioSource;  ///< scene: declared; unused
-  engine::ObjectRef _Transform;                   ///< the shaken object, taken at start-up
+  engine::Ref<engine::AudioSource> _AudioSource;           ///< scene: declared; unused
+  engine::ObjectRef _Transform;                            ///< the shaken object, taken at start-up
 
   void start() override;
   void update() override;

@@ -21,7 +21,8 @@ ControlReading reading(const engine::Input& in, Key k1, Key k2, GamepadButton b,
 
 void ControlInput::read(const engine::Input& in) {
   const float stick = in.gamepad_axis(GamepadAxis::left_x);
-  const bool accelerate_pad = in.gamepad_axis(GamepadAxis::right_trigger) > kPressed || in.gamepad_held(GamepadButton::a);
+  const bool accelerate_pad =
+      in.gamepad_axis(GamepadAxis::right_trigger) > kPressed || in.gamepad_held(GamepadButton::a);
   const bool brake_pad = in.gamepad_axis(GamepadAxis::left_trigger) > kPressed || in.gamepad_held(GamepadButton::b);
   const bool back_pad = stick < -kPressed || in.gamepad_held(GamepadButton::left_shoulder);
   const bool forward_pad = stick > kPressed || in.gamepad_held(GamepadButton::right_shoulder);

@@ -38,43 +38,43 @@ class Motorcycle_Controller : public engine::Component {
 
   // --- Fields, in declaration order -------------------------------------------
   static inline engine::Ref<Motorcycle_Controller> Instance;  ///< the controller created last
-  float fixedTime = 0.0f;                          ///< declared; unused
-  bool crash = false;                              ///< crash latch the contact detectors test
-  bool crashed = false;                            ///< Crashed has run
-  bool frontGround = false;                        ///< front wheel touches something (its reporter writes it)
-  bool rearGround = false;                         ///< rear wheel touches something
-  bool onGround = false;                           ///< a wheel touches; derived every physics step
-  bool inAir = false;                              ///< neither wheel touches; derived every physics step
-  bool isControllable = true;                      ///< the rider can drive
-  engine::Ref<engine::RigidBody> body;             ///< scene: the frame; the camera follows it
-  engine::Ref<engine::RigidBody> rider;            ///< scene: the rider's root body; its children form the ragdoll
-  engine::Ref<engine::RigidBody> frontFork;        ///< scene: declared; no behaviour uses it
-  engine::Ref<engine::RigidBody> frontWheel;       ///< scene
-  engine::Ref<engine::RigidBody> rearFork;         ///< scene: declared; no behaviour uses it
-  engine::Ref<engine::RigidBody> rearWheel;        ///< scene
-  engine::ObjectRef Bike;                          ///< scene: reference point of the jump
-  float speed = 60.0f;                             ///< wheel speed limit, rad/s, and the base of the drive
-  float groundedWeightFactor = 20.0f;              ///< lean torque on the ground
-  float inAirRotationSpeed = 10.0f;                ///< lean torque in the air
-  float wheelieStrength = 15.0f;                   ///< strength of the wheelie lift
+  float fixedTime = 0.0f;                                     ///< declared; unused
+  bool crash = false;                                         ///< crash latch the contact detectors test
+  bool crashed = false;                                       ///< Crashed has run
+  bool frontGround = false;                   ///< front wheel touches something (its reporter writes it)
+  bool rearGround = false;                    ///< rear wheel touches something
+  bool onGround = false;                      ///< a wheel touches; derived every physics step
+  bool inAir = false;                         ///< neither wheel touches; derived every physics step
+  bool isControllable = true;                 ///< the rider can drive
+  engine::Ref<engine::RigidBody> body;        ///< scene: the frame; the camera follows it
+  engine::Ref<engine::RigidBody> rider;       ///< scene: the rider's root body; its children form the ragdoll
+  engine::Ref<engine::RigidBody> frontFork;   ///< scene: declared; no behaviour uses it
+  engine::Ref<engine::RigidBody> frontWheel;  ///< scene
+  engine::Ref<engine::RigidBody> rearFork;    ///< scene: declared; no behaviour uses it
+  engine::Ref<engine::RigidBody> rearWheel;   ///< scene
+  engine::ObjectRef Bike;                     ///< scene: reference point of the jump
+  float speed = 60.0f;                        ///< wheel speed limit, rad/s, and the base of the drive
+  float groundedWeightFactor = 20.0f;         ///< lean torque on the ground
+  float inAirRotationSpeed = 10.0f;           ///< lean torque in the air
+  float wheelieStrength = 15.0f;              ///< strength of the wheelie lift
   engine::Ref<engine::ParticleEmitter> exhaustParticle;  ///< scene: exhaust smoke
-  EmissionHandle exhaustParticleEM;                ///< exhaustParticle's emission, taken at start-up
-  engine::RaycastHit hit;                          ///< declared; unused
-  engine::Ref<engine::AudioSource> _IdleAudio;     ///< scene: idle engine loop
-  engine::Ref<engine::AudioSource> _ThrottleAudio; ///< scene: throttle loop; its pitch follows the rear wheel
-  float pitch = 0.0f;                              ///< current throttle pitch, kept in [1, 1.5]
-  bool flip = false;                               ///< declared; unused
-  bool accelerate = false;                         ///< control: throttle held
-  bool LeftMove = false;                           ///< cleared at start-up; unused
-  bool RightMove = false;                          ///< cleared at start-up; unused
-  bool jump = false;                               ///< control: one jump step; the step that does it clears it
-  bool brake = false;                              ///< control: brake held
-  bool left = false;                               ///< control: lean back held
-  bool right = false;                              ///< control: lean forward held
-  bool leftORright = false;                        ///< set and cleared with left or right; unused
-  bool crouch = false;                             ///< cleared at start-up; unused
-  float _SpeedBoostTimer = 0.0f;                   ///< seconds of boost left
-  float _BoostAmount = 1.0f;                       ///< factor on the speed limit and the drive
+  EmissionHandle exhaustParticleEM;                      ///< exhaustParticle's emission, taken at start-up
+  engine::RaycastHit hit;                                ///< declared; unused
+  engine::Ref<engine::AudioSource> _IdleAudio;           ///< scene: idle engine loop
+  engine::Ref<engine::AudioSource> _ThrottleAudio;       ///< scene: throttle loop; its pitch follows the rear wheel
+  float pitch = 0.0f;                                    ///< current throttle pitch, kept in [1, 1.5]
+  bool flip = false;                                     ///< declared; unused
+  bool accelerate = false;                               ///< control: throttle held
+  bool LeftMove = false;                                 ///< cleared at start-up; unused
+  bool RightMove = false;                                ///< cleared at start-up; unused
+  bool jump = false;                                     ///< control: one jump step; the step that does it clears it
+  bool brake = false;                                    ///< control: brake held
+  bool left = false;                                     ///< control: lean back held
+  bool right = false;                                    ///< control: lean forward held
+  bool leftORright = false;                              ///< set and cleared with left or right; unused
+  bool crouch = false;                                   ///< cleared at start-up; unused
+  float _SpeedBoostTimer = 0.0f;                         ///< seconds of boost left
+  float _BoostAmount = 1.0f;                             ///< factor on the speed limit and the drive
 
   /// Height of the jump's target above the bike's reference point, metres.
   static constexpr float kJumpHop = 1.0f;

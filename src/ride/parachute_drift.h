@@ -8,13 +8,14 @@
 
 class ParachuteDrift : public engine::Component {
  public:
-  engine::Vec3 pop{0.0f, 2.0f, 0.0f};        ///< m/s added upwards when he leaves the bike
-  engine::Vec3 drift{2.0f, -1.1f, 0.0f};     ///< m/s he settles to under the open canopy (at least the bike's pace along x)
-  float settle_rate = 1.2f;                  ///< how fast the speed turns into the drift, per second
-  float sway_degrees = 9.0f;                 ///< swing of the sway
-  float sway_period = 3.2f;                  ///< seconds per swing
-  float open_seconds = 0.6f;                 ///< the canopy's opening
-  float ground_height = -50.0f;              ///< he stops sinking here
+  engine::Vec3 pop{0.0f, 2.0f, 0.0f};  ///< m/s added upwards when he leaves the bike
+  engine::Vec3 drift{2.0f, -1.1f,
+                     0.0f};      ///< m/s he settles to under the open canopy (at least the bike's pace along x)
+  float settle_rate = 1.2f;      ///< how fast the speed turns into the drift, per second
+  float sway_degrees = 9.0f;     ///< swing of the sway
+  float sway_period = 3.2f;      ///< seconds per swing
+  float open_seconds = 0.6f;     ///< the canopy's opening
+  float ground_height = -50.0f;  ///< he stops sinking here
 
   void on_enable() override;
   void update() override;

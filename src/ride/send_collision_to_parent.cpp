@@ -19,5 +19,6 @@ void SendCollisionToParent::on_collision_enter(const engine::Collision& collisio
 void SendCollisionToParent::on_collision_exit(const engine::Collision&) {
   // Not a count: the end of any one contact clears the flag until the next
   // contact begins.
-  if (Motorcycle_Controller* bike = Motorcycle_Controller::Instance.get()) (isFront ? bike->frontGround : bike->rearGround) = false;
+  if (Motorcycle_Controller* bike = Motorcycle_Controller::Instance.get())
+    (isFront ? bike->frontGround : bike->rearGround) = false;
 }

@@ -9,7 +9,7 @@
 class SendCollisionToParent : public engine::Component {
  public:
   // --- Fields, in declaration order -------------------------------------------
-  bool isFront = false;  ///< scene: true on the front wheel
+  bool isFront = false;     ///< scene: true on the front wheel
   engine::ObjectRef flame;  ///< scene: fire shown when this wheel hits a bomb; hidden until then
 
   void on_collision_enter(const engine::Collision& collision) override;

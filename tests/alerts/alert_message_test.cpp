@@ -53,7 +53,7 @@ TEST_F(AlertTest, EachFormShowsItsButtonsTitleRowAndCloseOnTap) {
   struct Case {
     Form form;
     bool yes, no, ok;
-    bool waits;      // showAlertCalled
+    bool waits;  // showAlertCalled
     bool tap_closes;
   };
   const Case cases[] = {
@@ -66,8 +66,8 @@ TEST_F(AlertTest, EachFormShowsItsButtonsTitleRowAndCloseOnTap) {
       {"Saved", true}, {" ", true}, {"", false}, {std::nullopt, false}};
   for (const Case& c : cases) {
     for (const auto& [title, row] : titles) {
-      SCOPED_TRACE(testing::Message() << "form " << static_cast<int>(c.form) << " title \"" << title.value_or("<absent>")
-                                      << "\"");
+      SCOPED_TRACE(testing::Message() << "form " << static_cast<int>(c.form) << " title \""
+                                      << title.value_or("<absent>") << "\"");
       show(c.form, title, "Your progress is saved.");
       hw.frames(1);
       EXPECT_TRUE(shown());
@@ -117,14 +117,16 @@ TEST_F(AlertTest, BackdropKeepsTapsFromTheScreenBehind) {
 TEST_F(AlertTest, YesAndNoCallTheirActionOnceThenHide) {
   int yes = 0;
   int no = 0;
-  alert->ShowAlert_YesNo("Skip level?", "Skip it?", [&] { ++yes; }, [&] { ++no; });
+  alert->ShowAlert_YesNo(
+      "Skip level?", "Skip it?", [&] { ++yes; }, [&] { ++no; });
   hw.frames(1);
   tap_button(alert->yesButton);
   EXPECT_EQ(yes, 1);
   EXPECT_EQ(no, 0);
   EXPECT_FALSE(shown());
 
-  alert->ShowAlert_YesNo("Skip level?", "Skip it?", [&] { ++yes; }, [&] { ++no; });
+  alert->ShowAlert_YesNo(
+      "Skip level?", "Skip it?", [&] { ++yes; }, [&] { ++no; });
   hw.frames(1);
   tap_button(alert->noButton);
   EXPECT_EQ(yes, 1);
@@ -149,9 +151,9 @@ TEST_F(AlertTest, YesAndNoCallTheirActionOnceThenHide) {
 
 TEST_F(AlertTest, AnswerThatAsksTheNextQuestionKeepsIt) {
   int second = 0;
-  alert->ShowAlert_YesNo("Quit?", "Quit the ride?", [&] {
-    alert->ShowAlert_YesNo("Sure?", "Progress on this ride is lost.", [&] { ++second; }, {});
-  }, {});
+  alert->ShowAlert_YesNo(
+      "Quit?", "Quit the ride?",
+      [&] { alert->ShowAlert_YesNo("Sure?", "Progress on this ride is lost.", [&] { ++second; }, {}); }, {});
   alert->OnClick_YesButton();
   EXPECT_EQ(alert->titleText->text, "Sure?");
   alert->OnClick_YesButton();
@@ -171,7 +173,8 @@ TEST_F(AlertTest, DialogueBoxTakesTheCanvasWidthLessPaddingAndTheMessageHeight) 
     // A narrow box first, so that one sizing pass alone would leave the
     // height of the message wrapped at the old width.
     alert->dialogueBoxRect->set_size({200, 50});
-    alert->ShowAlert("Title", "A longer message that wraps onto more than one line in a narrow box, and fewer in a wide one.");
+    alert->ShowAlert("Title",
+                     "A longer message that wraps onto more than one line in a narrow box, and fewer in a wide one.");
     const float width = canvas->size().x * (1.0f - static_cast<float>(c.padding) / 100.0f);
     EXPECT_FLOAT_EQ(alert->GetCanvasMaxWidth(), width);
     EXPECT_NEAR(alert->dialogueBoxRect->size().x, width, 1e-3f);

@@ -7,18 +7,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <array>
 #include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
 using testing::HasSubstr;
 
 namespace {
 
-testing_support::GameRun run_game(const std::string& args) {
-  return testing_support::run_game(MR_GAME_BINARY, args);
-}
+testing_support::GameRun run_game(const std::string& args) { return testing_support::run_game(MR_GAME_BINARY, args); }
 
 std::size_t occurrences(const std::string& text, const std::string& what) {
   std::size_t n = 0;
@@ -45,8 +43,7 @@ TEST(AnalyticsBinary, AFailingCheckGivesOneErrorLineAndRecordsNothing) {
   const std::string data = " --data-dir " + dir.path().string();
   const testing_support::GameRun run = run_game("--headless --frames 120 --analytics-check unavailable-other" + data);
   EXPECT_EQ(run.code, 0) << run.output;
-  EXPECT_EQ(occurrences(run.output, "Could not resolve all Firebase dependencies: UnavailableOther"), 1u)
-      << run.output;
+  EXPECT_EQ(occurrences(run.output, "Could not resolve all Firebase dependencies: UnavailableOther"), 1u) << run.output;
   EXPECT_THAT(run.output, testing::Not(HasSubstr("Enabling data collection.")));
 
   const testing_support::GameRun report = run_game("--analytics-report" + data);

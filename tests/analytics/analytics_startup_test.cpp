@@ -110,8 +110,8 @@ TEST_F(AnalyticsStartup, WithoutAnInitializerTheLineStartsWithABlank) {
 }
 
 TEST_F(AnalyticsStartup, TheHandlerIsReachableInEverySceneThatFollows) {
-  game->scene().set_scene_list({{"Boot", [](engine::Scene& s) { content::add_analytics_objects(s); }},
-                                {"Game", [](engine::Scene&) {}}});
+  game->scene().set_scene_list(
+      {{"Boot", [](engine::Scene& s) { content::add_analytics_objects(s); }}, {"Game", [](engine::Scene&) {}}});
   game->scene().load_now("Boot");
   game.frames(2);
   const FirebaseAnalyticsHandler* first = FirebaseAnalyticsHandler::Instance.get();
@@ -137,18 +137,16 @@ class FakeFirebase final : public engine::FirebaseAnalytics {
   std::vector<std::string> sent;
 
  protected:
-  void send_event(std::string_view name, std::span<const engine::EventParameter>) override {
-    sent.emplace_back(name);
-  }
+  void send_event(std::string_view name, std::span<const engine::EventParameter>) override { sent.emplace_back(name); }
 };
 
 TEST_F(AnalyticsStartup, ASecondInitializerStaysInertAndASecondHandlerRemovesItself) {
-  auto& fake = static_cast<FakeFirebase&>(
-      engine::install_firebase_analytics(game.world(), std::make_unique<FakeFirebase>()));
+  auto& fake =
+      static_cast<FakeFirebase&>(engine::install_firebase_analytics(game.world(), std::make_unique<FakeFirebase>()));
   game->scene().set_scene_list({{"Boot",
                                  [](engine::Scene& s) {
-                                   content::add_analytics_objects(s);
-                                   content::add_analytics_objects(s);
+    content::add_analytics_objects(s);
+    content::add_analytics_objects(s);
                                  }},
                                 {"Game", [](engine::Scene&) {}}});
   game->scene().load_now("Boot");
@@ -182,14 +180,13 @@ TEST_F(AnalyticsStartup, ASecondInitializerStaysInertAndASecondHandlerRemovesIts
 }
 
 TEST_F(AnalyticsStartup, TheCheckCompletesOnTheMainThreadAtAFrameStart) {
-  auto& fake = static_cast<FakeFirebase&>(
-      engine::install_firebase_analytics(game.world(), std::make_unique<FakeFirebase>()));
+  auto& fake =
+      static_cast<FakeFirebase&>(engine::install_firebase_analytics(game.world(), std::make_unique<FakeFirebase>()));
   build();
   ASSERT_EQ(fake.checks.size(), 1u);
   // The SDK answers from a thread of its own, through the main-thread queue.
-  std::thread sdk([&, done = fake.checks[0]] {
-    game->main_thread().post([done] { done(DependencyStatus::available); });
-  });
+  std::thread sdk(
+      [&, done = fake.checks[0]] { game->main_thread().post([done] { done(DependencyStatus::available); }); });
   sdk.join();
   EXPECT_FALSE(FireBaseInitializer::Instance->_firebaseInitialized) << "not before the frame drains the queue";
   game.frames(1);
@@ -227,8 +224,7 @@ INSTANTIATE_TEST_SUITE_P(EveryUnavailableStatus, FailedCheck,
                                          DependencyStatus::unavailable_missing,
                                          DependencyStatus::unavailable_permission,
                                          DependencyStatus::unavailable_update_required,
-                                         DependencyStatus::unavailable_updating,
-                                         DependencyStatus::unavailable_other),
+                                         DependencyStatus::unavailable_updating, DependencyStatus::unavailable_other),
                          [](const auto& info) { return std::string(engine::dependency_status_name(info.param)); });
 
 // --- GameAnalytics -----------------------------------------------------------

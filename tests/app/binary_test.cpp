@@ -4,18 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
-testing_support::GameRun run_game(const std::string& args) {
-  return testing_support::run_game(MR_GAME_BINARY, args);
-}
+testing_support::GameRun run_game(const std::string& args) { return testing_support::run_game(MR_GAME_BINARY, args); }
 
 TEST(GameBinary, HeadlessRunOfSixHundredFramesExitsZero) {
   testing_support::TempDir dir;
@@ -37,8 +35,8 @@ TEST(GameBinary, FailingScriptExitsOneAndNamesItsLine) {
     std::ofstream script(dir / "fail.script");
     script << "store levelMax 1\nwait 0.5\nexpect store levelMax 2\n";
   }
-  const testing_support::GameRun r = run_game("--headless --data-dir " + dir.path().string() + " --script " +
-                         (dir / "fail.script").string());
+  const testing_support::GameRun r =
+      run_game("--headless --data-dir " + dir.path().string() + " --script " + (dir / "fail.script").string());
   EXPECT_EQ(r.code, 1) << r.output;
   EXPECT_NE(r.output.find("fail.script:3: expect store levelMax 2: found 1"), std::string::npos) << r.output;
 }

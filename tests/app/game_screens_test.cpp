@@ -50,15 +50,13 @@ TEST(GameScreens, TheMainMenuShowsItsTitleAndButtons) {
   EXPECT_GT(shot.count(270, 90, 1010, 180, orange), 8000) << "the orange title";
   EXPECT_TRUE(orange(shot.at(470, 300))) << "the PLAY button";
   EXPECT_GT(shot.count(560, 290, 720, 330, white), 300) << "its label";
-  for (int y : {403, 483, 560}) {
-    EXPECT_TRUE(dark(shot.at(470, y))) << "a dark button at y " << y;
-  }
+  for (int y : {403, 483, 560}) { EXPECT_TRUE(dark(shot.at(470, y))) << "a dark button at y " << y; }
 }
 
 TEST(GameScreens, ModeOneOnAFirstLaunchHasOneOpenLevelAndFourteenLocks) {
   if (!display_available()) GTEST_SKIP() << "no display (scripts/test starts Xvfb)";
-  const Image shot = shot_after(
-      "click Play\nclick Mode1\nwait 0.5\nexpect shown LevelSelect\nexpect text Level1 \"1\"\n");
+  const Image shot =
+      shot_after("click Play\nclick Mode1\nwait 0.5\nexpect shown LevelSelect\nexpect text Level1 \"1\"\n");
   ASSERT_EQ(shot.width, 1280);
   // The 5 x 3 grid: 120-unit tiles, 24 apart, centred at (640, 380).
   int open = 0;
@@ -72,9 +70,7 @@ TEST(GameScreens, ModeOneOnAFirstLaunchHasOneOpenLevelAndFourteenLocks) {
     });
     if (orange(corner)) ++open;
     if (dark(corner) && lock_pixels > 200) ++locked;
-    if (i == 0) {
-      EXPECT_TRUE(orange(corner)) << "level 1 is open";
-    }
+    if (i == 0) { EXPECT_TRUE(orange(corner)) << "level 1 is open"; }
   }
   EXPECT_EQ(open, 1);
   EXPECT_EQ(locked, 14);
@@ -91,8 +87,7 @@ TEST(GameScreens, TheRideShowsItsTimeAndDistance) {
   EXPECT_GT(shot.count(500, 72, 780, 98, [](glm::ivec3 c) { return c.r > 150 && c.g > 150 && c.b > 160; }), 150)
       << "the distance";
   EXPECT_GT(shot.count(28, 30, 200, 70, white), 200) << "the level label";
-  EXPECT_TRUE(orange(shot.at(1168, 640)) || shot.at(1168, 640).r > shot.at(1168, 640).b + 60)
-      << "the throttle button";
+  EXPECT_TRUE(orange(shot.at(1168, 640)) || shot.at(1168, 640).r > shot.at(1168, 640).b + 60) << "the throttle button";
 }
 
 TEST(GameScreens, TheWinScreenShowsTheTime) {

@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <array>
 #include <cstdio>
-#include <sys/wait.h>
 
 namespace {
 
 TEST(Options, GoodOptionsParse) {
-  const auto r = app::parse_options({"--headless", "--frames", "600", "--seed", "7", "--data-dir", "/tmp/x",
-                                     "--frame-time", "0.02"});
+  const auto r = app::parse_options(
+      {"--headless", "--frames", "600", "--seed", "7", "--data-dir", "/tmp/x", "--frame-time", "0.02"});
   ASSERT_EQ(r.error, "");
   EXPECT_TRUE(r.options.headless);
   EXPECT_EQ(r.options.frames, 600u);
@@ -50,8 +50,8 @@ TEST(Options, BadOptionsSayWhatIsWrong) {
 }
 
 TEST(Options, AnalyticsOptionsParse) {
-  const auto r = app::parse_options({"--analytics-check", "unavailable-update-required", "--analytics-check-delay",
-                                     "2.5", "--analytics-report"});
+  const auto r = app::parse_options(
+      {"--analytics-check", "unavailable-update-required", "--analytics-check-delay", "2.5", "--analytics-report"});
   ASSERT_EQ(r.error, "");
   EXPECT_EQ(r.options.analytics_check, engine::DependencyStatus::unavailable_update_required);
   EXPECT_FLOAT_EQ(r.options.analytics_check_seconds, 2.5f);
@@ -77,7 +77,8 @@ TEST(Options, RideOptionsParse) {
 
   const char* level_error = "--level needs test or a level number from 1 to 40";
   const char* hold_error = "--hold needs controls from accelerate, brake, back, forward, comma-separated";
-  for (const auto& args : std::vector<std::vector<std::string_view>>{{"--level"}, {"--level", "0"}, {"--level", "x"}, {"--level", "41"}}) {
+  for (const auto& args :
+       std::vector<std::vector<std::string_view>>{{"--level"}, {"--level", "0"}, {"--level", "x"}, {"--level", "41"}}) {
     EXPECT_EQ(app::parse_options(args).error, level_error);
   }
   for (const auto& args : std::vector<std::vector<std::string_view>>{

@@ -4,9 +4,8 @@
 #include "support/run_game.h"
 #include "support/temp_dir.h"
 
-#include <glm/glm.hpp>
 #include <gtest/gtest.h>
-
+#include <glm/glm.hpp>
 
 #include <algorithm>
 #include <cstdlib>
@@ -30,8 +29,8 @@ using testing_support::read_png;
 
 TEST(WindowedGame, WithoutADisplayItSaysSoInOneLineAndExitsOne) {
   testing_support::TempDir dir;
-  const auto r = run_game("--frames 5 --data-dir " + dir.path().string(),
-                             "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+  const auto r =
+      run_game("--frames 5 --data-dir " + dir.path().string(), "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
   EXPECT_EQ(r.code, 1) << r.output;
   EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
   EXPECT_NE(r.output.find("no display"), std::string::npos) << r.output;
@@ -42,14 +41,15 @@ TEST(WindowedGame, WithoutADisplayItSaysSoInOneLineAndExitsOne) {
 // The test course after three seconds, through both GL APIs.
 class TestCourseShot : public ::testing::TestWithParam<const char*> {};
 
-INSTANTIATE_TEST_SUITE_P(Api, TestCourseShot, ::testing::Values("", "--gles"),
-                         [](const auto& info) { return std::string(info.param).empty() ? "OpenGl33Core" : "OpenGlEs30"; });
+INSTANTIATE_TEST_SUITE_P(Api, TestCourseShot, ::testing::Values("", "--gles"), [](const auto& info) {
+  return std::string(info.param).empty() ? "OpenGl33Core" : "OpenGlEs30";
+});
 
 TEST_P(TestCourseShot, ShowsSkyAboveGroundAndTheBikeNearTheMiddle) {
   if (!display_available()) GTEST_SKIP() << "no display (scripts/test starts Xvfb)";
   testing_support::TempDir dir;
   const auto r = run_game(std::string("--level test --frames 180 --no-vsync ") + GetParam() + " --data-dir " +
-                             dir.path().string() + " --screenshot " + (dir / "shot.png").string());
+                          dir.path().string() + " --screenshot " + (dir / "shot.png").string());
   ASSERT_EQ(r.code, 0) << r.output;
   const Image shot = read_png(dir / "shot.png");
   ASSERT_EQ(shot.width, 1280) << r.output;

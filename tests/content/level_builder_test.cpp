@@ -193,7 +193,8 @@ TEST_F(LevelBuilder, InstancesArePlacedWhereAsked) {
   const auto recipe = content::build_level_template(*read.level, 3);
   Object& a = world->scene().instantiate(recipe, engine::Vec3(0.0f), engine::identity_rotation());
   Object& b = world->scene().instantiate(recipe, engine::Vec3(100.0f, 0.0f, 0.0f), engine::identity_rotation());
-  EXPECT_EQ(a.find_child("Mill/Blade")->position() + engine::Vec3(100.0f, 0.0f, 0.0f), b.find_child("Mill/Blade")->position());
+  EXPECT_EQ(a.find_child("Mill/Blade")->position() + engine::Vec3(100.0f, 0.0f, 0.0f),
+            b.find_child("Mill/Blade")->position());
   // Two instances share their meshes: they were made once, with the template.
   EXPECT_EQ(a.find_child("Road")->get_component<engine::MeshRenderer>()->mesh,
             b.find_child("Road")->get_component<engine::MeshRenderer>()->mesh);
@@ -248,7 +249,8 @@ TEST_F(LevelBuilder, ResourcesMakeLevelsByName) {
   ASSERT_TRUE(level);
   EXPECT_EQ(level.name(), "Level16");
   // Names that are not a level number are left to other loaders, quietly.
-  for (const char* other : {"Level", "Level016", "Level1x", "MotoCS", "level1"}) EXPECT_FALSE(resources.load(other)) << other;
+  for (const char* other : {"Level", "Level016", "Level1x", "MotoCS", "level1"})
+    EXPECT_FALSE(resources.load(other)) << other;
   EXPECT_EQ(world->log().count(engine::LogLevel::error), 0u);
   EXPECT_FALSE(resources.load("Level999"));  // no such file: one line
   EXPECT_EQ(world->log().count(engine::LogLevel::error), 1u);
@@ -268,7 +270,8 @@ TEST_F(LevelBuilder, ShippedLevelsLoadAndHaveACompleteCourse) {
     Object* finish = scene.find_with_tag("Finish");
     EXPECT_GT(finish->position().x - start->position().x, 250.0f);
     EXPECT_FALSE(level.get_components_in_children<CheckPointController>().empty());
-    const std::size_t scripted = scene.find_all_with_tag("AnimationOn").size() + scene.find_all_with_tag("RigidOn").size() +
+    const std::size_t scripted = scene.find_all_with_tag("AnimationOn").size() +
+                                 scene.find_all_with_tag("RigidOn").size() +
                                  scene.find_all_with_tag("DestroyObject").size();
     EXPECT_GE(scripted, 1u);
     // Something to ride on right under the start: the profile that spans

@@ -7,9 +7,9 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -45,7 +45,8 @@ const std::string kKinds = "box, wedge, ground, marker, trigger, checkpoint, bom
 INSTANTIATE_TEST_SUITE_P(
     Table, LevelErrors,
     testing::Values(
-        BadLevel{"top level is not an object", "[1, 2]", "top level: expected an object with \"format\" and \"objects\""},
+        BadLevel{"top level is not an object", "[1, 2]",
+                 "top level: expected an object with \"format\" and \"objects\""},
         BadLevel{"format missing", R"({"objects": []})", "format: missing (this reader reads format 1)"},
         BadLevel{"future format", R"({"format": 2, "objects": []})",
                  "format: 2 is not a version this reader reads (it reads 1)"},
@@ -78,9 +79,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadLevel{"field of another kind", level_with(R"({"kind": "trigger", "material": "metal"})"),
                  "objects[2].material: unknown field for a trigger (it has: name, kind, position, rotation, children, "
                  "tag, size, notes)"},
-        BadLevel{"unknown material", level_with(R"({"kind": "box", "material": "wood"})"),
-                 "objects[2].material: unknown material \"wood\" (known: ground_grass, ground_dirt, ground_sand, "
-                 "ground_rock, ramp_wood, metal, crate, hazard, stone, bomb, finish, checkpoint_lit, checkpoint_unlit)"},
+        BadLevel{
+            "unknown material", level_with(R"({"kind": "box", "material": "wood"})"),
+            "objects[2].material: unknown material \"wood\" (known: ground_grass, ground_dirt, ground_sand, "
+            "ground_rock, ramp_wood, metal, crate, hazard, stone, bomb, finish, checkpoint_lit, checkpoint_unlit)"},
         BadLevel{"unknown look material", R"({"format": 1, "look": {"ground": "grass"}, "objects": []})",
                  "look.ground: unknown material \"grass\" (known: ground_grass, ground_dirt, ground_sand, ground_rock, "
                  "ramp_wood, metal, crate, hazard, stone, bomb, finish, checkpoint_lit, checkpoint_unlit)"},
@@ -134,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "objects[2].animation: a dynamic body is moved by physics, not by an animation"},
         BadLevel{"animated zone without a piece", level_with(R"({"kind": "animated"})"),
                  "objects[2].children: an animated zone needs a box, wedge or bomb as its first child"},
-        BadLevel{"animated zone whose piece stands still", level_with(R"({"kind": "animated", "children": [{"kind": "box"}]})"),
+        BadLevel{"animated zone whose piece stands still",
+                 level_with(R"({"kind": "animated", "children": [{"kind": "box"}]})"),
                  "objects[2].children[0]: the first child of an animated zone needs an \"animation\""},
         BadLevel{"falling piece that is already loose",
                  level_with(R"({"kind": "falling", "children": [{"kind": "box", "physics": {"body": "dynamic"}}]})"),

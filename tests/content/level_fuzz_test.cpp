@@ -51,7 +51,9 @@ class Mutator {
 
  private:
   int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
-  std::size_t at(std::size_t size) { return size == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, size - 1)(rng_); }
+  std::size_t at(std::size_t size) {
+    return size == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, size - 1)(rng_);
+  }
 
   std::string once(std::string text) {
     switch (pick(0, 6)) {

@@ -68,8 +68,8 @@ Ride ride(int number, const std::string& controls, const std::string& script = "
 }
 
 std::vector<std::string> checkpoint_names(int number) {
-  const auto read = content::read_level_file(std::filesystem::path(MR_SHIPPED_LEVELS) /
-                                             ("Level" + std::to_string(number) + ".json"));
+  const auto read =
+      content::read_level_file(std::filesystem::path(MR_SHIPPED_LEVELS) / ("Level" + std::to_string(number) + ".json"));
   std::vector<std::string> names;
   if (!read) return names;
   for (const content::LevelObject& o : read.level->objects) {

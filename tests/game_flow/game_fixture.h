@@ -6,7 +6,6 @@
 #include "content/game_scene.h"
 #include "content/resources.h"
 #include "content/scenes.h"
-#include "support/temp_dir.h"
 #include "game_flow/menu_manager.h"
 #include "platform/audio.h"
 #include "platform/physics.h"
@@ -15,6 +14,7 @@
 #include "ride/checkpoint_controller.h"
 #include "ride/start_controller.h"
 #include "support/headless_world.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The menus, the mode choice, the level-select screens and the music.
-#include "game_flow/level_button_script.h"
 #include "game_fixture.h"
+#include "game_flow/level_button_script.h"
 #include "platform/ui.h"
 #include "ride/motorcycle_controller.h"
 

@@ -52,7 +52,8 @@ TEST_F(AnalyticsRecordTest, EventsSurviveAReopenWithTheirParametersInOrder) {
   EXPECT_EQ(events[0].parameters.dump(), R"({"zone":"desert","level":7,"time":42.5})");
   EXPECT_EQ(events[0].session, 3);
   EXPECT_DOUBLE_EQ(events[0].run_seconds, 61.0);
-  EXPECT_THAT(events[0].time, testing::MatchesRegex(R"([0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3}Z)"));
+  EXPECT_THAT(events[0].time,
+              testing::MatchesRegex(R"([0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3}Z)"));
   EXPECT_EQ(log.count(engine::LogLevel::error), 0u);
 }
 

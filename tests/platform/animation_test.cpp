@@ -14,9 +14,9 @@ using engine::Vec3;
 struct Expected {
   const char* what;
   AnimationMotion motion;
-  int frames;        // at 60 frames a second
-  Vec3 position;     // local position then
-  Vec3 right;        // where the object's local +x points then (parent frame)
+  int frames;     // at 60 frames a second
+  Vec3 position;  // local position then
+  Vec3 right;     // where the object's local +x points then (parent frame)
 };
 
 class AnimationMotions : public testing::TestWithParam<Expected> {};
@@ -59,9 +59,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Expected{"rotate, 1 s: a quarter turn", AnimationMotion::rotate, 60, {1, 2, 0}, {0, 1, 0}},
         Expected{"rotate, 2 s: half a turn", AnimationMotion::rotate, 120, {1, 2, 0}, {0, 0, 1}},
-        Expected{"swing, a quarter period: full swing one way", AnimationMotion::swing, 30, {1, 2, 0}, {0, kSin30, -kCos30}},
+        Expected{
+            "swing, a quarter period: full swing one way", AnimationMotion::swing, 30, {1, 2, 0}, {0, kSin30, -kCos30}},
         Expected{"swing, half a period: back through rest", AnimationMotion::swing, 60, {1, 2, 0}, {0, 0, -1}},
-        Expected{"swing, three quarters: full swing the other way", AnimationMotion::swing, 90, {1, 2, 0}, {0, -kSin30, -kCos30}},
+        Expected{"swing, three quarters: full swing the other way",
+                 AnimationMotion::swing,
+                 90,
+                 {1, 2, 0},
+                 {0, -kSin30, -kCos30}},
         Expected{"slide, a quarter period: halfway out", AnimationMotion::slide, 30, {1, 3.5f, 0}, {0, 0, -1}},
         Expected{"slide, half a period: at the far end", AnimationMotion::slide, 60, {1, 5, 0}, {0, 0, -1}},
         Expected{"slide, a whole period: back at rest", AnimationMotion::slide, 120, {1, 2, 0}, {0, 0, -1}}));

@@ -193,14 +193,10 @@ TEST_F(FirebaseRules, UserPropertiesFollowTheirOwnLimits) {
     int error;  // 0: set
   };
   const Case cases[] = {
-      {"sign_up_method", "Google", 0},
-      {"u" + letters(23), "v", 0},
-      {"u" + letters(24), "v", 6},
-      {"1st", "v", 6},
-      {"firebase_last", "v", 6},
-      {"user_id", "v", 6},
-      {"favourite", letters(36), 0},
-      {"favourite", letters(37), 7},
+      {"sign_up_method", "Google", 0}, {"u" + letters(23), "v", 0},
+      {"u" + letters(24), "v", 6},     {"1st", "v", 6},
+      {"firebase_last", "v", 6},       {"user_id", "v", 6},
+      {"favourite", letters(36), 0},   {"favourite", letters(37), 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name + " = " + c.value);
@@ -315,8 +311,8 @@ TEST(FirebaseDependencyCheck, AWorldThatEndsFirstNeverRunsTheCompletion) {
   {
     engine::World world;
     world.log().set_echo(false);
-    auto analytics = engine::install_local_analytics(world, {.firebase = {DependencyStatus::available, 60.0},
-                                                             .game_analytics = {}});
+    auto analytics =
+        engine::install_local_analytics(world, {.firebase = {DependencyStatus::available, 60.0}, .game_analytics = {}});
     analytics.firebase.check_and_fix_dependencies([&](DependencyStatus) { ran = true; });
     world.run_frame();
     EXPECT_EQ(analytics.firebase.pending_checks(), 1u);

@@ -35,13 +35,17 @@ class ContactLog : public engine::Component {
     last_own = c.this_collider ? c.this_collider->object().name() : "";
   }
   void on_collision_exit(const Collision& c) override { add("exit", c); }
-  void on_trigger_enter(Collider& other) override { events_.push_back(object().name() + " trigger " + other.object().name()); }
+  void on_trigger_enter(Collider& other) override {
+    events_.push_back(object().name() + " trigger " + other.object().name());
+  }
 
   Collision last;
   std::string last_own;
 
  private:
-  void add(const char* what, const Collision& c) { events_.push_back(object().name() + " " + what + " " + c.object->name()); }
+  void add(const char* what, const Collision& c) {
+    events_.push_back(object().name() + " " + what + " " + c.object->name());
+  }
   std::vector<std::string>& events_;
 };
 
@@ -513,7 +517,8 @@ TEST_F(PhysicsTest, TheSameInputsGiveTheSameResultsBitForBit) {
     std::vector<Object*> pile;
     for (int i = 0; i < 12; ++i) {
       Object& o = w.scene().create("c" + std::to_string(i));
-      o.set_position({0.3f * static_cast<float>(i % 3), 0.6f + 1.1f * static_cast<float>(i), 0.1f * static_cast<float>(i % 2)});
+      o.set_position(
+          {0.3f * static_cast<float>(i % 3), 0.6f + 1.1f * static_cast<float>(i), 0.1f * static_cast<float>(i % 2)});
       o.set_euler_degrees({0, 7.0f * static_cast<float>(i), 3.0f});
       o.add_component<RigidBody>().mass = 1.0f + static_cast<float>(i % 4);
       o.add_component<BoxCollider>().size = {1, 1, 1};

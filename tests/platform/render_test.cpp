@@ -37,8 +37,8 @@ glm::ivec2 on_screen(engine::World& world, Vec3 p) {
   engine::Renderer& r = world.renderer();
   const glm::ivec2 size = r.viewport();
   const engine::Camera& camera = *r.main_camera();
-  const Vec4 clip = camera.projection(static_cast<float>(size.x) / static_cast<float>(size.y)) * camera.view() *
-                    Vec4(p, 1.0f);
+  const Vec4 clip =
+      camera.projection(static_cast<float>(size.x) / static_cast<float>(size.y)) * camera.view() * Vec4(p, 1.0f);
   const glm::vec2 ndc = glm::vec2(clip) / clip.w;
   return {static_cast<int>((ndc.x * 0.5f + 0.5f) * static_cast<float>(size.x)),
           static_cast<int>((0.5f - ndc.y * 0.5f) * static_cast<float>(size.y))};

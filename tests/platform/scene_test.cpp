@@ -93,7 +93,8 @@ TEST_F(SceneTest, TemplateRunsEveryCreationHookBeforeAnyEnableHook) {
   EXPECT_EQ(clone.position(), engine::Vec3(1, 2, 3));
   EXPECT_THAT(take(), ElementsAre("root:awake", "wheel:awake", "root:enable", "wheel:enable"));
   world.run_frame();
-  EXPECT_THAT(take(), ElementsAre("root:start", "wheel:start", "root:update", "wheel:update", "root:late", "wheel:late"));
+  EXPECT_THAT(take(),
+              ElementsAre("root:start", "wheel:start", "root:update", "wheel:update", "root:late", "wheel:late"));
 }
 
 TEST_F(SceneTest, HiddenObjectIsCreatedWhenFirstShown) {
@@ -210,10 +211,10 @@ TEST_F(SceneTest, SceneLoadKeepsOnlyKeptObjectsAndStaticFields) {
   scene.set_scene_list({
       {"First",
        [](Scene& s) {
-         Object& keeper = s.create("Ads");
-         keeper.add_component<Counter>();
-         s.keep_across_loads(keeper);
-         s.create("Menu");
+    Object& keeper = s.create("Ads");
+    keeper.add_component<Counter>();
+    s.keep_across_loads(keeper);
+    s.create("Menu");
        }},
       {"Game", [](Scene& s) { s.create("Level"); }},
   });

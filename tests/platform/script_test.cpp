@@ -41,19 +41,19 @@ struct ScriptTest : testing::Test {
 
 TEST_F(ScriptTest, PassingScriptExitsZero) {
   auto& watcher = world.scene().create("Watcher").add_component<KeyWatcher>();
-  const int code = run(
-      "# a comment\n"
-      "store levelMax 2\n"
-      "store best1 41.5\n"
-      "store CheckPoint1 \"Checkpoint A\"  # a trailing comment\n"
-      "expect store levelMax 2\n"
-      "expect store best1 41.5\n"
-      "expect store CheckPoint1 \"Checkpoint A\"\n"
-      "expect no-store CheckPoint2\n"
-      "hold Up 0.5\n"
-      "wait 1\n"
-      "expect shown Watcher\n"
-      "expect hidden Nothing\n");
+  const int code =
+      run("# a comment\n"
+          "store levelMax 2\n"
+          "store best1 41.5\n"
+          "store CheckPoint1 \"Checkpoint A\"  # a trailing comment\n"
+          "expect store levelMax 2\n"
+          "expect store best1 41.5\n"
+          "expect store CheckPoint1 \"Checkpoint A\"\n"
+          "expect no-store CheckPoint2\n"
+          "hold Up 0.5\n"
+          "wait 1\n"
+          "expect shown Watcher\n"
+          "expect hidden Nothing\n");
   EXPECT_EQ(code, 0);
   EXPECT_EQ(watcher.downs, 1);
   EXPECT_NEAR(watcher.held_frames, 30, 1);
@@ -61,11 +61,11 @@ TEST_F(ScriptTest, PassingScriptExitsZero) {
 }
 
 TEST_F(ScriptTest, FailedExpectationNamesItsLine) {
-  const int code = run(
-      "store levelMax 1\n"
-      "\n"
-      "expect store levelMax 2\n"
-      "expect store never-reached 1\n");
+  const int code =
+      run("store levelMax 1\n"
+          "\n"
+          "expect store levelMax 2\n"
+          "expect store never-reached 1\n");
   EXPECT_EQ(code, 1);
   EXPECT_TRUE(world.log().contains("t.script:3: expect store levelMax 2: found 1"));
   EXPECT_FALSE(world.log().contains("never-reached"));

@@ -73,12 +73,24 @@ class EventMapping : public ::testing::Test {
 
 TEST_F(EventMapping, KeysMapOntoTheGameKeys) {
   const std::pair<SDL_Scancode, Key> keys[] = {
-      {SDL_SCANCODE_UP, Key::up},         {SDL_SCANCODE_DOWN, Key::down},       {SDL_SCANCODE_LEFT, Key::left},
-      {SDL_SCANCODE_RIGHT, Key::right},   {SDL_SCANCODE_W, Key::w},             {SDL_SCANCODE_A, Key::a},
-      {SDL_SCANCODE_S, Key::s},           {SDL_SCANCODE_D, Key::d},             {SDL_SCANCODE_R, Key::r},
-      {SDL_SCANCODE_ESCAPE, Key::escape}, {SDL_SCANCODE_AC_BACK, Key::escape},  {SDL_SCANCODE_SPACE, Key::space},
-      {SDL_SCANCODE_RETURN, Key::enter},  {SDL_SCANCODE_KP_ENTER, Key::enter},  {SDL_SCANCODE_BACKSPACE, Key::backspace},
-      {SDL_SCANCODE_TAB, Key::tab},       {SDL_SCANCODE_F1, Key::f1},           {SDL_SCANCODE_F12, Key::f12},
+      {SDL_SCANCODE_UP, Key::up},
+      {SDL_SCANCODE_DOWN, Key::down},
+      {SDL_SCANCODE_LEFT, Key::left},
+      {SDL_SCANCODE_RIGHT, Key::right},
+      {SDL_SCANCODE_W, Key::w},
+      {SDL_SCANCODE_A, Key::a},
+      {SDL_SCANCODE_S, Key::s},
+      {SDL_SCANCODE_D, Key::d},
+      {SDL_SCANCODE_R, Key::r},
+      {SDL_SCANCODE_ESCAPE, Key::escape},
+      {SDL_SCANCODE_AC_BACK, Key::escape},
+      {SDL_SCANCODE_SPACE, Key::space},
+      {SDL_SCANCODE_RETURN, Key::enter},
+      {SDL_SCANCODE_KP_ENTER, Key::enter},
+      {SDL_SCANCODE_BACKSPACE, Key::backspace},
+      {SDL_SCANCODE_TAB, Key::tab},
+      {SDL_SCANCODE_F1, Key::f1},
+      {SDL_SCANCODE_F12, Key::f12},
   };
   for (const auto& [code, k] : keys) {
     next_frame();

@@ -1,7 +1,7 @@
 // Text: DejaVu Sans measured, wrapped, aligned and rasterised at the size it
 // is drawn.
-#include "platform/log.h"
 #include "platform/text.h"
+#include "platform/log.h"
 #include "support/ui_fixture.h"
 
 #include <algorithm>
@@ -30,7 +30,10 @@ TEST(Utf8, DecodesCharactersAndReplacesBrokenBytes) {
       {"caf\xC3\xA9", U"caf\u00E9"},
       {"\xE2\x82\xAC 5", U"\u20AC 5"},
       {"\xF0\x9F\x8F\x8D", U"\U0001F3CD"},
-      {"a\xFF" "b", U"a\uFFFD" U"b"},
+      {"a\xFF"
+       "b",
+       U"a\uFFFD"
+       U"b"},
       {"\xC3", U"\uFFFD"},          // cut short
       {"\xC0\xAF", U"\uFFFD"},      // overlong
       {"\xED\xA0\x80", U"\uFFFD"},  // a surrogate
@@ -148,9 +151,15 @@ TEST_F(LabelTest, NineAlignmentsPlaceTheTextInItsBox) {
       case 2: EXPECT_NEAR(b.max.x, 840, slack / 2); break;
     }
     switch (a / 3) {
-      case 0: EXPECT_NEAR(b.min.y, 260, slack); EXPECT_GT(b.min.y, 260); break;
+      case 0:
+        EXPECT_NEAR(b.min.y, 260, slack);
+        EXPECT_GT(b.min.y, 260);
+        break;
       case 1: EXPECT_NEAR(b.centre().y, 360, 4); break;
-      case 2: EXPECT_NEAR(b.max.y, 460, slack); EXPECT_LT(b.max.y, 460); break;
+      case 2:
+        EXPECT_NEAR(b.max.y, 460, slack);
+        EXPECT_LT(b.max.y, 460);
+        break;
     }
   }
 }
@@ -200,7 +209,8 @@ TEST_F(LabelTest, GlyphsAreRasterisedAtTheSizeTheyAreDrawn) {
 
 TEST_F(LabelTest, AtlasThatGrowsMidFrameLeavesNoStaleCoordinates) {
   // Enough glyphs to outgrow the first atlas page once, part-way through a label.
-  for (int size = 40; size <= 100; size += 20) label("ABCDEFGHIJKLMNOPQRSTUVWXYZ", {4000, 400}, static_cast<float>(size));
+  for (int size = 40; size <= 100; size += 20)
+    label("ABCDEFGHIJKLMNOPQRSTUVWXYZ", {4000, 400}, static_cast<float>(size));
   const auto epoch = ui.font().atlas_epoch();
   hw.frames(1);
   EXPECT_GT(ui.font().atlas_epoch(), epoch);

@@ -49,8 +49,8 @@ TEST_F(UiScriptTest, ClickPressesAndReleasesTheButtonAtAPath) {
                 "expect text TimeLabel \"01:23:45\"\n"
                 "expect match TimeLabel \"^[0-9]+:\\\\d\\\\d:[0-9]{2}$\"\n"),
             0);
-  EXPECT_EQ(events, (Events{"Play press", "Play release", "Play click", "setting press", "setting release",
-                            "setting click"}));
+  EXPECT_EQ(events,
+            (Events{"Play press", "Play release", "Play click", "setting press", "setting release", "setting click"}));
 }
 
 TEST_F(UiScriptTest, FailedCommandsNameTheirLineAndTheReason) {
@@ -106,7 +106,8 @@ TEST_F(UiScriptTest, ClickOnACoveredButtonReachesWhatCoversIt) {
   image("Popup", {0.5f, 0.5f}, {600, 600});
   EXPECT_EQ(run("click Play\n"), 0);
   EXPECT_EQ(events, Events{});
-  EXPECT_TRUE(world.log().contains("click Play: the pointer lands on \"Canvas/Popup\", not on \"Canvas/MainMenu/Play\""));
+  EXPECT_TRUE(
+      world.log().contains("click Play: the pointer lands on \"Canvas/Popup\", not on \"Canvas/MainMenu/Play\""));
 }
 
 TEST_F(UiScriptTest, DumpShowsLabelsAndButtonStates) {

@@ -6,9 +6,9 @@ namespace {
 
 using engine::Object;
 using engine::UiBox;
-using ui_testing::UiFixture;
 using engine::Vec2;
 using engine::Vec4;
+using ui_testing::UiFixture;
 
 using Events = std::vector<std::string>;
 
@@ -361,8 +361,8 @@ TEST_F(UiFixture, TwoPointersHoldTwoButtonsAtOnce) {
   EXPECT_TRUE(brake.pressed());
   up(2, px({640, 100}));  // slid off before letting go
   EXPECT_FALSE(brake.pressed());
-  EXPECT_EQ(events, (Events{"Accelerate press", "Brake press", "Accelerate release", "Accelerate click",
-                            "Brake release"}));
+  EXPECT_EQ(events,
+            (Events{"Accelerate press", "Brake press", "Accelerate release", "Accelerate click", "Brake release"}));
 }
 
 TEST_F(UiFixture, PointerRelayHearsItsOwnObjectButNotAButtonOnIt) {

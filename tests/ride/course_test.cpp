@@ -72,7 +72,8 @@ TEST(Course, HoldingTheThrottleCarriesTheBikeUpTheRampAndOverTheGap) {
   float highest = 0.0f;
   c.ride(6.0, [&] {
     const Vec3 p = c.bike->body->position();
-    if (p.x > Layout::kLip && p.x < Layout::kLip + Layout::kGap) lowest_over_the_pit = std::min(lowest_over_the_pit, p.y);
+    if (p.x > Layout::kLip && p.x < Layout::kLip + Layout::kGap)
+      lowest_over_the_pit = std::min(lowest_over_the_pit, p.y);
     highest = std::max(highest, p.y);
   });
   EXPECT_GT(highest, Layout::kRampHeight + 1.0f) << "it flew off the lip";

@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-
 using engine::Object;
 using engine::Vec3;
 

@@ -47,8 +47,10 @@ struct Rig {
     world.frames(1);
   }
   void steps(int n) { world.frames(n); }
-  std::vector<RigidBody*> machine() const { return {bike->body.get(), bike->frontFork.get(), bike->frontWheel.get(),
-                                                    bike->rearFork.get(), bike->rearWheel.get()}; }
+  std::vector<RigidBody*> machine() const {
+    return {bike->body.get(), bike->frontFork.get(), bike->frontWheel.get(), bike->rearFork.get(),
+            bike->rearWheel.get()};
+  }
   Vec3 momentum() const {
     Vec3 p(0.0f);
     for (RigidBody* b : machine()) p += b->velocity() * b->mass;

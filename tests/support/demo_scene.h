@@ -14,10 +14,10 @@ namespace testing_support {
 struct DemoScene {
   engine::Object* camera = nullptr;
   engine::Object* sun = nullptr;
-  engine::Object* red_box = nullptr;     ///< in the middle of the view, 6 m ahead
-  engine::MaterialRef ground;            ///< green, lit, textured in world metres
-  engine::MaterialRef crate;             ///< shared by the two crates
-  engine::MaterialRef sky;               ///< blue at the top, pale at the horizon
+  engine::Object* red_box = nullptr;  ///< in the middle of the view, 6 m ahead
+  engine::MaterialRef ground;         ///< green, lit, textured in world metres
+  engine::MaterialRef crate;          ///< shared by the two crates
+  engine::MaterialRef sky;            ///< blue at the top, pale at the horizon
   static constexpr engine::Vec4 kSkyTop{0.20f, 0.45f, 0.85f, 1.0f};
   static constexpr engine::Vec4 kSkyHorizon{0.80f, 0.88f, 0.95f, 1.0f};
   static constexpr engine::Vec4 kGround{0.30f, 0.60f, 0.25f, 1.0f};

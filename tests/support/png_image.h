@@ -1,8 +1,8 @@
 // Reading screenshots back in tests (stb_image, from libstb).
 #pragma once
 
-#include <glm/glm.hpp>
 #include <stb_image.h>
+#include <glm/glm.hpp>
 
 #include <cstddef>
 #include <filesystem>

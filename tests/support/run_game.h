@@ -1,10 +1,10 @@
 // Runs the game binary as a player or CI would, and collects what it says.
 #pragma once
 
+#include <sys/wait.h>
 #include <array>
 #include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
 namespace testing_support {
 

@@ -1,11 +1,11 @@
 // A fresh folder for one test, removed afterwards.
 #pragma once
 
+#include <unistd.h>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace testing_support {
 

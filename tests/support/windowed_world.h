@@ -5,8 +5,8 @@
 #pragma once
 
 #include "app/backends.h"
-#include "platform/gl/gl_renderer.h"
 #include "platform/audio.h"
+#include "platform/gl/gl_renderer.h"
 #include "platform/log.h"
 #include "platform/particles.h"
 #include "platform/sdl/sdl_window.h"

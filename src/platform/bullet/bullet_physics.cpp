@@ -177,7 +177,8 @@ BulletPhysics::BulletPhysics(World& world) : world_(world) {
   // one another all ride long.
   broadphase_->m_deferedcollide = true;
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+  dynamics_ =
+      std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
   dynamics_->setGravity(btVector3(0.0f, -9.81f, 0.0f));
   filter_.world = this;
   dynamics_->getPairCache()->setOverlapFilterCallback(&filter_);
@@ -185,7 +186,7 @@ BulletPhysics::BulletPhysics(World& world) : world_(world) {
   // they move, so hundreds of them cost nothing per step.
   dynamics_->setForceUpdateAllAabbs(false);
   btContactSolverInfo& info = dynamics_->getSolverInfo();
-  info.m_numIterations = 20;  // chains of light bodies (wheel, fork, frame) stay stiff
+  info.m_numIterations = 20;                    // chains of light bodies (wheel, fork, frame) stay stiff
   info.m_solverMode &= ~SOLVER_RANDMIZE_ORDER;  // the same inputs give the same results
   dynamics_->getDispatchInfo().m_useContinuous = true;
   gCompoundChildShapePairCallback = child_pair_allowed;
@@ -563,8 +564,7 @@ void BulletPhysics::build_own_object(ColliderData& c) {
   o.setFriction(c.collider->friction);
   o.setRestitution(c.collider->bounciness);
   o.setWorldTransform(object_transform(c.collider->object()) * c.shape_offset);
-  dynamics_->addCollisionObject(&o, trigger ? kGroupTrigger : kGroupStatic,
-                                btBroadphaseProxy::AllFilter);
+  dynamics_->addCollisionObject(&o, trigger ? kGroupTrigger : kGroupStatic, btBroadphaseProxy::AllFilter);
   // A trigger riding on a body must stay awake to meet static triggers; all
   // else rests and has its bounds updated only when it moves.
   o.forceActivationState(c.rides_on ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
@@ -605,7 +605,8 @@ void BulletPhysics::rebuild_body(BodyData& b) {
   // The shape: the one collider's own, when it sits on the body's frame.
   btCollisionShape* shape = nullptr;
   b.compound.reset();
-  if (b.children.size() == 1 && same_transform(b.principal_inverse * b.children[0]->in_body, btTransform::getIdentity())) {
+  if (b.children.size() == 1 &&
+      same_transform(b.principal_inverse * b.children[0]->in_body, btTransform::getIdentity())) {
     shape = b.children[0]->shape.get();
     b.children[0]->child_index = -1;
   } else if (!b.children.empty()) {
@@ -637,7 +638,8 @@ void BulletPhysics::rebuild_body(BodyData& b) {
   // fast wheel would be pushed up by each seam it comes to.
   b.rb->setContactProcessingThreshold(shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE ? 0.0f : BT_LARGE_FLOAT);
   int flags = b.rb->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
-  flags = b.kinematic ? flags | btCollisionObject::CF_KINEMATIC_OBJECT : flags & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+  flags =
+      b.kinematic ? flags | btCollisionObject::CF_KINEMATIC_OBJECT : flags & ~btCollisionObject::CF_KINEMATIC_OBJECT;
   b.rb->setCollisionFlags(flags);
   b.rb->setFlags(b.rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
   if (!b.children.empty()) {
@@ -695,9 +697,8 @@ void BulletPhysics::apply_body_settings(BodyData& b) {
   }
   if (btBroadphaseProxy* proxy = rb.getBroadphaseHandle()) {
     // Bullet's swept tests use these bits: what a fast body may not pass.
-    proxy->m_collisionFilterMask = detection == CollisionDetection::continuous
-                                       ? kGroupStatic
-                                       : kGroupStatic | kGroupDynamic | kGroupKinematic;
+    proxy->m_collisionFilterMask =
+        detection == CollisionDetection::continuous ? kGroupStatic : kGroupStatic | kGroupDynamic | kGroupKinematic;
   }
   if (b.kinematic) {
     rb.forceActivationState(DISABLE_DEACTIVATION);
@@ -812,8 +813,8 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
     m_closestHitFraction = r.m_hitFraction;
     m_collisionObject = r.m_collisionObject;
     hit = c;
-    normal = normal_in_world ? r.m_hitNormalLocal
-                             : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    normal =
+        normal_in_world ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     return r.m_hitFraction;
   }
 };
@@ -902,8 +903,8 @@ void BulletPhysics::restore_physics_poses(const std::vector<ObjectRef>& moved) {
     // Code placed this very object: that pose wins, and teleports the body.
     if (std::find(moved.begin(), moved.end(), ObjectRef(&o)) != moved.end()) continue;
     const Object* parent = o.parent();
-    const Vec3 p = parent ? Vec3(parent->local_to_world() * Vec4(b->physics_local_position, 1.0f))
-                          : b->physics_local_position;
+    const Vec3 p =
+        parent ? Vec3(parent->local_to_world() * Vec4(b->physics_local_position, 1.0f)) : b->physics_local_position;
     const Quat q = parent ? parent->rotation() * b->physics_local_rotation : b->physics_local_rotation;
     o.set_pose_from_physics(p, q);
   }

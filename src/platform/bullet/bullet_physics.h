@@ -40,20 +40,20 @@ enum class OwnerKind : int { body = 1, collider = 2 };
 struct ColliderData {
   Collider* collider = nullptr;
   BulletPhysics* world = nullptr;
-  std::uint64_t seq = 0;                          // registration order: every stable order uses it
-  std::unique_ptr<btCollisionShape> shape;        // null: nothing to simulate (bad settings)
+  std::uint64_t seq = 0;                    // registration order: every stable order uses it
+  std::unique_ptr<btCollisionShape> shape;  // null: nothing to simulate (bad settings)
   std::unique_ptr<btTriangleIndexVertexArray> mesh_arrays;
   std::vector<btScalar> mesh_vertices;
   std::vector<int> mesh_indices;
   std::unique_ptr<btTriangleInfoMap> edge_info;
   Vec3 built_scale{1.0f};
-  float volume = 0.0f;                            // cubic metres, shares out the body's mass
+  float volume = 0.0f;                                    // cubic metres, shares out the body's mass
   btTransform shape_offset = btTransform::getIdentity();  // shape frame in the collider's object frame
   btTransform in_body = btTransform::getIdentity();       // shape frame in the body's object frame, as built
-  BodyData* body = nullptr;                       // the body whose shape holds it (non-triggers)
-  BodyData* rides_on = nullptr;                   // the body a trigger moves with
-  int child_index = -1;                           // in the body's compound; -1: the body's only shape
-  std::unique_ptr<btCollisionObject> own;         // static colliders and triggers
+  BodyData* body = nullptr;                               // the body whose shape holds it (non-triggers)
+  BodyData* rides_on = nullptr;                           // the body a trigger moves with
+  int child_index = -1;                                   // in the body's compound; -1: the body's only shape
+  std::unique_ptr<btCollisionObject> own;                 // static colliders and triggers
   bool dirty = true;
 };
 
@@ -63,17 +63,17 @@ struct BodyData {
   std::uint64_t seq = 0;
   std::unique_ptr<btRigidBody> rb;
   std::unique_ptr<btCompoundShape> compound;
-  std::unique_ptr<btCollisionShape> empty;        // a body without colliders
-  std::vector<ColliderData*> children;            // in child-index order
+  std::unique_ptr<btCollisionShape> empty;             // a body without colliders
+  std::vector<ColliderData*> children;                 // in child-index order
   btTransform principal = btTransform::getIdentity();  // body frame in the object's frame
   btTransform principal_inverse = btTransform::getIdentity();
   bool in_world = false;
   bool dirty = true;
-  bool kinematic = false;                         // as built
+  bool kinematic = false;  // as built
   // Read every step from the component; a change rebuilds the mass.
   float built_mass = -1.0f;
   std::optional<Vec3> built_center;
-  int depth = 0;                                  // in the scene tree, for parent-first write-back
+  int depth = 0;  // in the scene tree, for parent-first write-back
   // Interpolation between the last two steps.
   Vec3 previous_position{0.0f}, current_position{0.0f};
   Quat previous_rotation = identity_rotation(), current_rotation = identity_rotation();
@@ -146,10 +146,10 @@ class BulletPhysics final : public PhysicsWorld {
     friend bool operator<(const PairKey& l, const PairKey& r) { return l.a != r.a ? l.a < r.a : l.b < r.b; }
   };
   struct Touch {
-    Ref<Collider> a, b;     // a has the lower seq
+    Ref<Collider> a, b;  // a has the lower seq
     Vec3 point{0.0f};
-    Vec3 normal{0.0f};      // from b towards a
-    Vec3 relative{0.0f};    // a's velocity minus b's at the point
+    Vec3 normal{0.0f};    // from b towards a
+    Vec3 relative{0.0f};  // a's velocity minus b's at the point
     float depth = 0.0f;
     bool trigger = false;
   };
@@ -218,7 +218,7 @@ class BulletPhysics final : public PhysicsWorld {
   bool dirty_ = false;
   bool stepping_ = false;
 
-  std::array<std::uint32_t, Scene::kMaxLayers> layer_ignores_{};  // bit b of [a]: a and b ignore each other
+  std::array<std::uint32_t, Scene::kMaxLayers> layer_ignores_{};     // bit b of [a]: a and b ignore each other
   std::set<std::pair<std::uint64_t, std::uint64_t>> ignored_pairs_;  // component handles, lower first
   std::map<PairKey, Touch> touching_;
   std::vector<Event> events_;

@@ -37,9 +37,7 @@ void BulletPhysics::build_collider_shape(ColliderData& c) {
   c.built_scale = o.lossy_scale();
   const Vec3 s = glm::abs(c.built_scale);
   c.shape_offset = btTransform(btQuaternion::getIdentity(), to_bt(col.center * s));
-  auto bad = [&](const char* what) {
-    log_once("the collider on \"" + o.path() + "\" is left out: " + what);
-  };
+  auto bad = [&](const char* what) { log_once("the collider on \"" + o.path() + "\" is left out: " + what); };
 
   if (auto* box = dynamic_cast<BoxCollider*>(&col)) {
     const Vec3 half = glm::abs(box->size) * s * 0.5f;
@@ -168,9 +166,9 @@ void BulletPhysics::compute_mass(BodyData& b, btVector3& inertia) {
     // Parallel axes: the shape's mass off the body's centre.
     const btVector3 d = c->in_body.getOrigin() - centre;
     const btScalar d2 = d.length2();
-    tensor = tensor + btMatrix3x3(m * (d2 - d.x() * d.x()), -m * d.x() * d.y(), -m * d.x() * d.z(),
-                                  -m * d.y() * d.x(), m * (d2 - d.y() * d.y()), -m * d.y() * d.z(),
-                                  -m * d.z() * d.x(), -m * d.z() * d.y(), m * (d2 - d.z() * d.z()));
+    tensor = tensor + btMatrix3x3(m * (d2 - d.x() * d.x()), -m * d.x() * d.y(), -m * d.x() * d.z(), -m * d.y() * d.x(),
+                                  m * (d2 - d.y() * d.y()), -m * d.y() * d.z(), -m * d.z() * d.x(), -m * d.z() * d.y(),
+                                  m * (d2 - d.z() * d.z()));
   }
   btMatrix3x3 axes;
   tensor.diagonalize(axes, 1e-5f, 32);

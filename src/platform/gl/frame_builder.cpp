@@ -163,8 +163,8 @@ Mat4 fit_shadow_box(const Vec3 (&corners)[8], Vec3 towards_sun, float reach, int
   return projection * view;
 }
 
-void build_frame(Renderer& renderer, const std::vector<ParticleEmitter*>* emitters, glm::ivec2 viewport,
-                 double seconds, const ShadowSettings& shadow, FrameLists& out) {
+void build_frame(Renderer& renderer, const std::vector<ParticleEmitter*>* emitters, glm::ivec2 viewport, double seconds,
+                 const ShadowSettings& shadow, FrameLists& out) {
   out.clear();
   const Camera* camera = renderer.main_camera();
   out.clear_color = camera ? camera->clear_color : Vec4(0.0f, 0.0f, 0.0f, 1.0f);
@@ -185,7 +185,8 @@ void build_frame(Renderer& renderer, const std::vector<ParticleEmitter*>* emitte
   u.inverse_view_projection = glm::inverse(view_projection);
   u.camera = Vec4(eye, 1.0f);
   u.ambient = Vec4(renderer.ambient_light(), 0.0f);
-  u.fog = renderer.fog_distance() > 0.0f ? Vec4(Vec3(renderer.fog_color()), 1.0f / renderer.fog_distance()) : Vec4(0.0f);
+  u.fog =
+      renderer.fog_distance() > 0.0f ? Vec4(Vec3(renderer.fog_color()), 1.0f / renderer.fog_distance()) : Vec4(0.0f);
   u.params = Vec4(static_cast<float>(std::fmod(seconds, 3600.0)), 0.0f, 0.0f, 0.0f);
 
   const Light* sun = renderer.sun();
@@ -210,7 +211,7 @@ void build_frame(Renderer& renderer, const std::vector<ParticleEmitter*>* emitte
   out.shadows = sun && sun->shadows && shadow.resolution > 0;
   if (out.shadows) {
     const Mat4 near_slice = glm::perspective(camera->fov_degrees * kDegToRad, aspect, camera->near_plane,
-                                       std::min(camera->far_plane, shadow.distance));
+                                             std::min(camera->far_plane, shadow.distance));
     const Mat4 inverse = glm::inverse(near_slice * view);
     Vec3 corners[8];
     for (int i = 0; i < 8; ++i) {
@@ -222,8 +223,8 @@ void build_frame(Renderer& renderer, const std::vector<ParticleEmitter*>* emitte
     const Mat4 bias(0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.5f, 0.0f, 0.5f, 0.5f, 0.5f, 1.0f);
     u.shadow_matrix = bias * out.light_view_projection;
     // World size of one shadow texel: the box is as wide as the x scale says.
-    const float texel_world = 2.0f / (glm::length(Vec3(glm::row(out.light_view_projection, 0))) *
-                                      static_cast<float>(shadow.resolution));
+    const float texel_world =
+        2.0f / (glm::length(Vec3(glm::row(out.light_view_projection, 0))) * static_cast<float>(shadow.resolution));
     u.params.y = 1.0f;
     u.params.z = 1.0f / static_cast<float>(shadow.resolution);
     u.params.w = texel_world * 1.5f;
@@ -262,8 +263,8 @@ void build_frame(Renderer& renderer, const std::vector<ParticleEmitter*>* emitte
             [](const MeshDraw& a, const MeshDraw& b) { return a.depth > b.depth; });
 
   if (emitters) {
-    build_particles(*emitters, eye, forward, eye_rotation * Vec3(1.0f, 0.0f, 0.0f), eye_rotation * Vec3(0.0f, 1.0f, 0.0f),
-                    frustum, out);
+    build_particles(*emitters, eye, forward, eye_rotation * Vec3(1.0f, 0.0f, 0.0f),
+                    eye_rotation * Vec3(0.0f, 1.0f, 0.0f), frustum, out);
   }
 }
 

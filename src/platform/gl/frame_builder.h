@@ -21,13 +21,13 @@ namespace engine::gl {
 /// shaders' "Frame" uniform block.
 struct FrameUniforms {
   Mat4 view_projection{1.0f};
-  Mat4 inverse_view_projection{1.0f};  ///< for the sky's view rays
-  Mat4 shadow_matrix{1.0f};            ///< world to shadow-map texture coordinates and depth
-  Vec4 camera{0.0f};                   ///< xyz: camera position
+  Mat4 inverse_view_projection{1.0f};          ///< for the sky's view rays
+  Mat4 shadow_matrix{1.0f};                    ///< world to shadow-map texture coordinates and depth
+  Vec4 camera{0.0f};                           ///< xyz: camera position
   Vec4 sun_direction{0.0f, 1.0f, 0.0f, 0.0f};  ///< xyz: unit vector towards the sun
-  Vec4 sun_color{0.0f};                ///< rgb: colour times intensity (0: no sun)
-  Vec4 ambient{0.0f};                  ///< rgb: ambient light
-  Vec4 fog{0.0f};                      ///< rgb: fog colour; a: 1 / full-fog distance (0: no fog)
+  Vec4 sun_color{0.0f};                        ///< rgb: colour times intensity (0: no sun)
+  Vec4 ambient{0.0f};                          ///< rgb: ambient light
+  Vec4 fog{0.0f};                              ///< rgb: fog colour; a: 1 / full-fog distance (0: no fog)
   Vec4 params{0.0f};  ///< x: seconds for moving water; y: 1 with shadows; z: shadow texel (uv); w: normal offset (m)
 };
 static_assert(sizeof(FrameUniforms) == 3 * 64 + 6 * 16, "std140 layout of the Frame block");
@@ -37,7 +37,7 @@ struct MeshDraw {
   const MeshRenderer* renderer = nullptr;  ///< mesh and material
   Mat4 model{1.0f};
   glm::mat3 normal_matrix{1.0f};
-  float depth = 0.0f;  ///< distance along the view direction, for sorting
+  float depth = 0.0f;     ///< distance along the view direction, for sorting
   bool mirrored = false;  ///< a negative scale turns the mesh's winding over
 };
 
@@ -64,9 +64,9 @@ static_assert(sizeof(OverlayVertex) == 20);
 
 /// How far from the camera shadows reach, and the shadow map's size.
 struct ShadowSettings {
-  float distance = 45.0f;   ///< metres of view covered by the shadow map
-  float reach = 60.0f;      ///< metres towards the sun that casters may stand outside the view
-  int resolution = 2048;    ///< texels on a side
+  float distance = 45.0f;          ///< metres of view covered by the shadow map
+  float reach = 60.0f;             ///< metres towards the sun that casters may stand outside the view
+  int resolution = 2048;           ///< texels on a side
   float min_caster_texels = 1.5f;  ///< meshes with a bounding radius under this many texels cast nothing
 };
 
@@ -92,9 +92,9 @@ struct FrameLists {
 
   std::vector<ParticleVertex> particle_vertices;  ///< four per quad, back to front
   std::vector<QuadBatch> particle_batches;
-  std::vector<OverlayVertex> overlay_vertices;    ///< four per quad, in draw order
+  std::vector<OverlayVertex> overlay_vertices;  ///< four per quad, in draw order
   std::vector<QuadBatch> overlay_batches;
-  std::vector<ParticleRef> particle_order;        ///< scratch: particles sorted back to front
+  std::vector<ParticleRef> particle_order;  ///< scratch: particles sorted back to front
 
   /// Empties the lists, keeping their memory.
   void clear();
@@ -103,8 +103,8 @@ struct FrameLists {
 /// Fills `out` with the scene seen by the renderer's main camera at
 /// `viewport` pixels, the particles, and the overlay. `seconds` drives
 /// moving water.
-void build_frame(Renderer& renderer, const std::vector<ParticleEmitter*>* emitters, glm::ivec2 viewport,
-                 double seconds, const ShadowSettings& shadow, FrameLists& out);
+void build_frame(Renderer& renderer, const std::vector<ParticleEmitter*>* emitters, glm::ivec2 viewport, double seconds,
+                 const ShadowSettings& shadow, FrameLists& out);
 
 /// The part of `quad` inside its clip rectangle, with its texture
 /// coordinates cut to match; false if nothing of it is left.

@@ -106,7 +106,8 @@ TextureRef soft_dot_texture() {
 }  // namespace
 
 glm::ivec4 FrameImage::at(int x, int y) const {
-  const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+  const std::size_t i =
+      (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
   return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
 }
 
@@ -318,8 +319,8 @@ void GlRenderer::Gpu::ensure_quad_indices(std::uint32_t quads) {
   // bound the upload goes to the buffer alone.
   glBindVertexArray(0);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quad_ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
-               indices.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+               GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
@@ -425,9 +426,8 @@ const GpuMesh& GlRenderer::Gpu::mesh(const MeshRef& source) {
   glGenBuffers(1, &m.vbo);
   glGenBuffers(1, &m.ibo);
   const auto vertex_count = static_cast<std::uint32_t>(source->vertices.size());
-  const bool valid = source->indices.size() % 3 == 0 &&
-                     std::all_of(source->indices.begin(), source->indices.end(),
-                                 [&](std::uint32_t i) { return i < vertex_count; });
+  const bool valid = source->indices.size() % 3 == 0 && std::all_of(source->indices.begin(), source->indices.end(),
+                                                                    [&](std::uint32_t i) { return i < vertex_count; });
   if (!valid) {
     log.error("mesh \"{}\" has indices past its {} vertices: not drawn", source->name, vertex_count);
     return m;
@@ -462,8 +462,8 @@ const GpuTexture& GlRenderer::Gpu::texture(const TextureRef* ref) {
   t.repeat = source->repeat;
   t.smooth = source->smooth;
   glBindTexture(GL_TEXTURE_2D, t.name);
-  const std::size_t expected = static_cast<std::size_t>(std::max(0, source->width)) *
-                               static_cast<std::size_t>(std::max(0, source->height)) * 4;
+  const std::size_t expected =
+      static_cast<std::size_t>(std::max(0, source->width)) * static_cast<std::size_t>(std::max(0, source->height)) * 4;
   t.bad = source->width <= 0 || source->height <= 0 || source->pixels.size() != expected;
   if (t.bad) {
     log.error("texture \"{}\" holds {} bytes for {}x{} pixels: drawn white", source->name, source->pixels.size(),
@@ -856,7 +856,9 @@ std::unique_ptr<GlRenderer> GlRenderer::create(World& world, Window& window, con
 
 glm::ivec2 GlRenderer::viewport() const { return window_.size(); }
 
-int GlRenderer::msaa_samples() const { return gpu_->target_size.x > 0 ? gpu_->samples : std::max(1, gpu_->wanted_samples); }
+int GlRenderer::msaa_samples() const {
+  return gpu_->target_size.x > 0 ? gpu_->samples : std::max(1, gpu_->wanted_samples);
+}
 int GlRenderer::shadow_resolution() const { return shadows_.resolution; }
 bool GlRenderer::gles() const { return gpu_->gles; }
 bool GlRenderer::software() const { return gpu_->software; }

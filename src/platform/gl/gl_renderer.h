@@ -30,8 +30,8 @@ struct RenderStats {
   int draw_calls = 0;
   std::size_t triangles = 0;
   int shadow_casters = 0;
-  int uploads = 0;               ///< meshes, textures and materials sent to the GPU this frame
-  std::size_t gpu_meshes = 0;    ///< held on the GPU now
+  int uploads = 0;             ///< meshes, textures and materials sent to the GPU this frame
+  std::size_t gpu_meshes = 0;  ///< held on the GPU now
   std::size_t gpu_textures = 0;
   std::size_t gpu_materials = 0;
 };
@@ -53,8 +53,8 @@ bool write_png(const std::filesystem::path& path, const FrameImage& image);
 /// multisampling and a 1024 map, which would otherwise cost it more than a
 /// third of its frame rate.
 struct GlRendererSettings {
-  int msaa_samples = -1;        ///< samples per pixel wanted, capped by the driver (0 or 1: none)
-  int shadow_resolution = -1;   ///< shadow-map texels on a side (0: no shadows)
+  int msaa_samples = -1;       ///< samples per pixel wanted, capped by the driver (0 or 1: none)
+  int shadow_resolution = -1;  ///< shadow-map texels on a side (0: no shadows)
 };
 
 class GlRenderer : public Renderer {

@@ -21,8 +21,8 @@ bool write_png(const std::filesystem::path& path, const FrameImage& image) {
   if (image.width <= 0 || image.height <= 0) return false;
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
-  const int ok = stbi_write_png_to_func(append_to_file, file, image.width, image.height, 4, image.rgba.data(),
-                                        image.width * 4);
+  const int ok =
+      stbi_write_png_to_func(append_to_file, file, image.width, image.height, 4, image.rgba.data(), image.width * 4);
   const bool written = std::ferror(file) == 0;
   const bool closed = std::fclose(file) == 0 && written;
   if (!ok || !closed) {

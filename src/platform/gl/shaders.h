@@ -8,15 +8,15 @@
 namespace engine::gl {
 
 enum class ProgramKind {
-  lit,           ///< sun, ambient light, shadows, fog
-  lit_cutout,    ///< lit, texels under half opacity left out
-  unlit,         ///< colour times texture, fog
+  lit,         ///< sun, ambient light, shadows, fog
+  lit_cutout,  ///< lit, texels under half opacity left out
+  unlit,       ///< colour times texture, fog
   unlit_cutout,
-  water,         ///< lit, with moving ripples and a sun glint
-  sky,           ///< the full-screen gradient behind everything
-  particles,     ///< soft camera-facing billboards
-  overlay,       ///< the 2D draw list in window pixels
-  depth,         ///< the sun's shadow map
+  water,      ///< lit, with moving ripples and a sun glint
+  sky,        ///< the full-screen gradient behind everything
+  particles,  ///< soft camera-facing billboards
+  overlay,    ///< the 2D draw list in window pixels
+  depth,      ///< the sun's shadow map
   count
 };
 

@@ -74,8 +74,8 @@ std::string quick_check(sqlite3* db) {
 // file is unusable.
 sqlite3* open_checked(const std::string& target, bool in_memory, std::string& why) {
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(target.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                      nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(target.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+      SQLITE_OK) {
     why = db ? sqlite3_errmsg(db) : "cannot open";
     sqlite3_close(db);
     return nullptr;
@@ -126,8 +126,8 @@ std::shared_ptr<AnalyticsRecord> AnalyticsRecord::open(const std::filesystem::pa
   sqlite3* db = open_checked(path.string(), false, why);
   if (!db && std::filesystem::exists(path, ec)) {
     const std::filesystem::path aside = move_database_aside(path);
-    log.error("analytics record {} is unreadable ({}); moved it to {} and started a fresh record", path.string(),
-              why, aside.string());
+    log.error("analytics record {} is unreadable ({}); moved it to {} and started a fresh record", path.string(), why,
+              aside.string());
     db = open_checked(path.string(), false, why);
   }
   if (!db) {
@@ -139,16 +139,14 @@ std::shared_ptr<AnalyticsRecord> AnalyticsRecord::open(const std::filesystem::pa
   return std::shared_ptr<AnalyticsRecord>(new AnalyticsRecord(db, path, &log));
 }
 
-std::shared_ptr<AnalyticsRecord> AnalyticsRecord::open_read_only(const std::filesystem::path& path,
-                                                                 std::string& why) {
+std::shared_ptr<AnalyticsRecord> AnalyticsRecord::open_read_only(const std::filesystem::path& path, std::string& why) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) {
     why = "missing";
     return nullptr;
   }
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.string().c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
-      SQLITE_OK) {
+  if (sqlite3_open_v2(path.string().c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
     why = db ? sqlite3_errmsg(db) : "cannot open";
     sqlite3_close(db);
     return nullptr;
@@ -188,38 +186,42 @@ void AnalyticsRecord::add_event(RecordedEvent event) {
   Statement insert(db_,
                    "INSERT INTO events(service, name, parameters, time, run_seconds, session)"
                    " VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
-  const std::string parameters = event.parameters.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  const std::string parameters =
+      event.parameters.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   insert.bind(1, event.service).bind(2, event.name).bind(3, parameters).bind(4, event.time);
   insert.bind(5, event.run_seconds).bind(6, event.session);
-  if (insert.run()) write_done(); else write_failed("an event");
+  if (insert.run()) write_done();
+  else write_failed("an event");
 }
 
 void AnalyticsRecord::add_refusal(RecordedRefusal refusal) {
   if (refusal.time.empty()) refusal.time = now_text();
-  Statement insert(db_,
-                   "INSERT INTO refusals(service, name, reason, time, run_seconds) VALUES(?1, ?2, ?3, ?4, ?5)");
+  Statement insert(db_, "INSERT INTO refusals(service, name, reason, time, run_seconds) VALUES(?1, ?2, ?3, ?4, ?5)");
   insert.bind(1, refusal.service).bind(2, refusal.name).bind(3, refusal.reason).bind(4, refusal.time);
   insert.bind(5, refusal.run_seconds);
-  if (insert.run()) write_done(); else write_failed("a refusal");
+  if (insert.run()) write_done();
+  else write_failed("a refusal");
 }
 
 void AnalyticsRecord::add_event_name(std::string_view service, std::string_view name) {
   Statement insert(db_, "INSERT OR IGNORE INTO event_names(service, name) VALUES(?1, ?2)");
   insert.bind(1, service).bind(2, name);
-  if (insert.run()) write_done(); else write_failed("an event name");
+  if (insert.run()) write_done();
+  else write_failed("an event name");
 }
 
 void AnalyticsRecord::set_user_property(std::string_view service, std::string_view name, std::string_view value) {
-  Statement upsert(db_,
-                   "INSERT OR REPLACE INTO user_properties(service, name, value, time) VALUES(?1, ?2, ?3, ?4)");
+  Statement upsert(db_, "INSERT OR REPLACE INTO user_properties(service, name, value, time) VALUES(?1, ?2, ?3, ?4)");
   upsert.bind(1, service).bind(2, name).bind(3, value).bind(4, now_text());
-  if (upsert.run()) write_done(); else write_failed("a user property");
+  if (upsert.run()) write_done();
+  else write_failed("a user property");
 }
 
 void AnalyticsRecord::set_setting(std::string_view service, std::string_view key, std::string_view value) {
   Statement upsert(db_, "INSERT OR REPLACE INTO settings(service, key, value) VALUES(?1, ?2, ?3)");
   upsert.bind(1, service).bind(2, key).bind(3, value);
-  if (upsert.run()) write_done(); else write_failed("a setting");
+  if (upsert.run()) write_done();
+  else write_failed("a setting");
 }
 
 std::vector<RecordedEvent> AnalyticsRecord::events(std::string_view service) const {

@@ -39,8 +39,7 @@ class Log;
 struct RecordedEvent {
   RecordedEvent() = default;
   /// An event without parameters, to be filled in.
-  RecordedEvent(std::string_view service_name, std::string_view event_name)
-      : service(service_name), name(event_name) {}
+  RecordedEvent(std::string_view service_name, std::string_view event_name) : service(service_name), name(event_name) {}
   /// A row as read back.
   RecordedEvent(std::string service_name, std::string event_name, nlohmann::ordered_json event_parameters,
                 std::string when, double seconds, std::int64_t session_number)
@@ -114,7 +113,7 @@ class AnalyticsRecord {
 
   sqlite3* db_;
   std::filesystem::path path_;
-  Log* log_;                    // nullptr for a read-only record
+  Log* log_;                      // nullptr for a read-only record
   mutable bool failing_ = false;  // a write failure was logged; quiet until one succeeds
 };
 

@@ -27,7 +27,8 @@ std::vector<Row> tally(const std::map<std::vector<std::string>, std::size_t>& co
 void table(std::string& out, std::string_view title, std::string_view extra_title, const std::vector<Row>& rows) {
   std::size_t width = title.size();
   for (const Row& r : rows) width = std::max(width, r.first.front().size());
-  out += fmt::format("  {:<{}}  {:>5}{}\n", title, width, "count", extra_title.empty() ? "" : fmt::format("  {}", extra_title));
+  out += fmt::format("  {:<{}}  {:>5}{}\n", title, width, "count",
+                     extra_title.empty() ? "" : fmt::format("  {}", extra_title));
   for (const Row& r : rows) {
     out += fmt::format("  {:<{}}  {:>5}", r.first.front(), width, r.second);
     for (std::size_t i = 1; i < r.first.size(); ++i) out += "  " + r.first[i];

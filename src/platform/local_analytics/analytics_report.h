@@ -9,8 +9,8 @@
 namespace engine {
 
 struct AnalyticsReport {
-  std::string text;   ///< the report, ready to print
-  bool ok = true;     ///< false if the record exists but cannot be read
+  std::string text;  ///< the report, ready to print
+  bool ok = true;    ///< false if the record exists but cannot be read
 };
 
 /// Reads the record at `path` without changing it. A missing or empty

@@ -20,11 +20,12 @@ class DependencyCheckPacer final : public System {
 
 LocalAnalytics install_local_analytics(World& world, const LocalAnalyticsSettings& settings) {
   const std::filesystem::path& folder = world.config().data_dir;
-  auto record = AnalyticsRecord::open(folder.empty() ? std::filesystem::path() : folder / kAnalyticsRecordFile,
-                                      world.log());
+  auto record =
+      AnalyticsRecord::open(folder.empty() ? std::filesystem::path() : folder / kAnalyticsRecordFile, world.log());
   // Real time, not game time: a paused game is still a session going on.
   auto clock = [&world] { return world.time().real_time(); };
-  auto firebase = std::make_unique<LocalFirebaseAnalytics>(record, world.main_thread_shared(), clock, settings.firebase);
+  auto firebase =
+      std::make_unique<LocalFirebaseAnalytics>(record, world.main_thread_shared(), clock, settings.firebase);
   auto game = std::make_unique<LocalGameAnalytics>(record, world.log(), clock, settings.game_analytics);
   LocalAnalytics installed{*firebase, *game};
   install_firebase_analytics(world, std::move(firebase));

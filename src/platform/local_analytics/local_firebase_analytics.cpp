@@ -93,10 +93,7 @@ nlohmann::ordered_json json_value(const AnalyticsValue& value) {
 LocalFirebaseAnalytics::LocalFirebaseAnalytics(std::shared_ptr<AnalyticsRecord> record,
                                                std::weak_ptr<MainThreadQueue> main_thread,
                                                std::function<double()> clock, Settings settings)
-    : record_(std::move(record)),
-      main_thread_(std::move(main_thread)),
-      clock_(std::move(clock)),
-      settings_(settings) {
+    : record_(std::move(record)), main_thread_(std::move(main_thread)), clock_(std::move(clock)), settings_(settings) {
   MR_ASSERT(record_ != nullptr);
   collection_enabled_ = record_->setting(kService, "collection_enabled").value_or("true") == "true";
   for (std::string& name : record_->event_names(kService)) known_names_.insert(std::move(name));
@@ -183,8 +180,8 @@ std::int64_t LocalFirebaseAnalytics::touch_session() {
 }
 
 void LocalFirebaseAnalytics::refuse(std::string_view name, std::string_view reason) {
-  record_->add_refusal(RecordedRefusal{std::string(kService), std::string(name), std::string(reason), {},
-                                       clock_ ? clock_() : 0.0});
+  record_->add_refusal(
+      RecordedRefusal{std::string(kService), std::string(name), std::string(reason), {}, clock_ ? clock_() : 0.0});
 }
 
 void LocalFirebaseAnalytics::record_error_event(const Fault& fault) {
@@ -206,8 +203,8 @@ void LocalFirebaseAnalytics::send_event(std::string_view name, std::span<const E
   }
   const bool new_name = !known_names_.contains(name);
   if (new_name && known_names_.size() >= kMaxDistinctEventNames) {
-    refuse(name, fmt::format("error {}: more than {} distinct event names", static_cast<int>(kTooManyDistinctEventNames),
-                             kMaxDistinctEventNames));
+    refuse(name, fmt::format("error {}: more than {} distinct event names",
+                             static_cast<int>(kTooManyDistinctEventNames), kMaxDistinctEventNames));
     record_error_event(Fault{kTooManyDistinctEventNames, std::string(name), std::nullopt});
     return;
   }
@@ -260,12 +257,12 @@ void LocalFirebaseAnalytics::set_user_property(std::string_view name, std::strin
   if (!collection_enabled_) return;
   std::optional<std::string> problem = name_fault(name, kMaxUserPropertyNameLength);
   if (!problem) problem = reserved_prefix(name);
-  if (!problem && std::find(kReservedUserProperties.begin(), kReservedUserProperties.end(), name) !=
-                      kReservedUserProperties.end())
+  if (!problem &&
+      std::find(kReservedUserProperties.begin(), kReservedUserProperties.end(), name) != kReservedUserProperties.end())
     problem = "is reserved";
   if (problem) {
-    refuse(name, fmt::format("error {}: the user property name {}; not set",
-                             static_cast<int>(kInvalidUserPropertyName), *problem));
+    refuse(name, fmt::format("error {}: the user property name {}; not set", static_cast<int>(kInvalidUserPropertyName),
+                             *problem));
     record_error_event(Fault{kInvalidUserPropertyName, std::string(name), std::nullopt});
     return;
   }

@@ -68,10 +68,10 @@ class LocalFirebaseAnalytics final : public FirebaseAnalytics {
   static constexpr std::string_view kService = "firebase";
 
   // The service's published limits.
-  static constexpr std::size_t kMaxNameLength = 40;               ///< event and parameter names
-  static constexpr std::size_t kMaxParameters = 25;               ///< per event
-  static constexpr std::size_t kMaxTextValueLength = 100;         ///< text parameter values
-  static constexpr std::size_t kMaxDistinctEventNames = 500;      ///< per installation
+  static constexpr std::size_t kMaxNameLength = 40;           ///< event and parameter names
+  static constexpr std::size_t kMaxParameters = 25;           ///< per event
+  static constexpr std::size_t kMaxTextValueLength = 100;     ///< text parameter values
+  static constexpr std::size_t kMaxDistinctEventNames = 500;  ///< per installation
   static constexpr std::size_t kMaxUserPropertyNameLength = 24;
   static constexpr std::size_t kMaxUserPropertyValueLength = 36;
 

@@ -30,22 +30,24 @@ bool is_event_part_character(char c) {
 std::optional<std::string> event_part_fault(std::string_view field, std::string_view text) {
   const std::size_t length = character_count(text);
   if (length == 0 || length > 64) {
-    return fmt::format("Validation fail - business event - {}: Cannot be (null), empty or above 64 characters. "
-                       "String: {}",
-                       field, text);
+    return fmt::format(
+        "Validation fail - business event - {}: Cannot be (null), empty or above 64 characters. "
+        "String: {}",
+        field, text);
   }
   if (!std::all_of(text.begin(), text.end(), is_event_part_character)) {
-    return fmt::format("Validation fail - business event - {}: Cannot contain other characters than A-z, 0-9, "
-                       "-_., ()!?. String: {}",
-                       field, text);
+    return fmt::format(
+        "Validation fail - business event - {}: Cannot contain other characters than A-z, 0-9, "
+        "-_., ()!?. String: {}",
+        field, text);
   }
   return std::nullopt;
 }
 
 }  // namespace
 
-LocalGameAnalytics::LocalGameAnalytics(std::shared_ptr<AnalyticsRecord> record, Log& log,
-                                       std::function<double()> clock, Settings settings)
+LocalGameAnalytics::LocalGameAnalytics(std::shared_ptr<AnalyticsRecord> record, Log& log, std::function<double()> clock,
+                                       Settings settings)
     : record_(std::move(record)), log_(log), clock_(std::move(clock)), settings_(settings) {
   MR_ASSERT(record_ != nullptr);
 }
@@ -71,27 +73,28 @@ std::optional<std::string> LocalGameAnalytics::business_event_fault(std::string_
                                                                     std::string_view item_id,
                                                                     std::string_view cart_type) {
   if (!is_currency(currency)) {
-    return fmt::format("Validation fail - business event - currency: Cannot be (null) and need to be A-Z, 3 "
-                       "characters and in the standard at openexchangerates.org. Failed currency: {}",
-                       currency);
+    return fmt::format(
+        "Validation fail - business event - currency: Cannot be (null) and need to be A-Z, 3 "
+        "characters and in the standard at openexchangerates.org. Failed currency: {}",
+        currency);
   }
   if (amount < 0) {
     return fmt::format("Validation fail - business event - amount. Cannot be less than 0. Failed amount: {}", amount);
   }
   if (character_count(cart_type) > 32) {
-    return fmt::format("Validation fail - business event - cartType. Cannot be above 32 length. String: {}",
-                       cart_type);
+    return fmt::format("Validation fail - business event - cartType. Cannot be above 32 length. String: {}", cart_type);
   }
   if (auto fault = event_part_fault("itemType", item_type)) return fault;
   if (auto fault = event_part_fault("itemId", item_id)) return fault;
   return std::nullopt;
 }
 
-std::optional<std::string> LocalGameAnalytics::ad_event_fault(AdAction action, AdType type,
-                                                              std::string_view sdk_name, std::string_view placement) {
+std::optional<std::string> LocalGameAnalytics::ad_event_fault(AdAction action, AdType type, std::string_view sdk_name,
+                                                              std::string_view placement) {
   // Names are looked up rather than compared, so that a value cast from a
   // number outside the enumeration is refused too.
-  if (ad_action_name(action) == "undefined") return "Validation fail - ad event - adAction: Ad action was unsupported value.";
+  if (ad_action_name(action) == "undefined")
+    return "Validation fail - ad event - adAction: Ad action was unsupported value.";
   if (ad_type_name(type) == "undefined") return "Validation fail - ad event - adType: Ad type was unsupported value.";
   const std::size_t sdk_length = character_count(sdk_name);
   if (sdk_length == 0 || sdk_length > 32) {
@@ -115,13 +118,12 @@ bool LocalGameAnalytics::ready(std::string_view event_kind, std::string_view nam
 }
 
 void LocalGameAnalytics::refuse(std::string_view name, std::string_view reason) {
-  record_->add_refusal(RecordedRefusal{std::string(kService), std::string(name), std::string(reason), {},
-                                       clock_ ? clock_() : 0.0});
+  record_->add_refusal(
+      RecordedRefusal{std::string(kService), std::string(name), std::string(reason), {}, clock_ ? clock_() : 0.0});
 }
 
-void LocalGameAnalytics::add_business_event(std::string_view currency, std::int32_t amount,
-                                            std::string_view item_type, std::string_view item_id,
-                                            std::string_view cart_type) {
+void LocalGameAnalytics::add_business_event(std::string_view currency, std::int32_t amount, std::string_view item_type,
+                                            std::string_view item_id, std::string_view cart_type) {
   if (!ready("business", "business")) return;
   if (auto fault = business_event_fault(currency, amount, item_type, item_id, cart_type)) {
     log_.warning(*fault);

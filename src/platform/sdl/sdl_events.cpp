@@ -232,7 +232,8 @@ std::optional<AppEvent> EventMapper::handle(const SDL_Event& e, Input& input) {
         pad_button(e.cbutton.which, *button, e.type == SDL_CONTROLLERBUTTONDOWN, input);
       return std::nullopt;
     case SDL_CONTROLLERAXISMOTION:
-      if (auto axis = gamepad_axis_from_sdl(e.caxis.axis)) input.gamepad_axis_event(*axis, axis_value(*axis, e.caxis.value));
+      if (auto axis = gamepad_axis_from_sdl(e.caxis.axis))
+        input.gamepad_axis_event(*axis, axis_value(*axis, e.caxis.value));
       return std::nullopt;
 
     default: return std::nullopt;

@@ -68,9 +68,10 @@ std::unique_ptr<SdlWindow> SdlWindow::open(World& world, const WindowSettings& s
   // On a phone the back button should reach the game as a key.
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   auto no_display = [&](std::string_view why) {
-    log.error("no display to open the game's window on ({}); run with --headless, or under Xvfb: "
-              "Xvfb :99 & DISPLAY=:99 moto-ridge",
-              why);
+    log.error(
+        "no display to open the game's window on ({}); run with --headless, or under Xvfb: "
+        "Xvfb :99 & DISPLAY=:99 moto-ridge",
+        why);
   };
   bool started = false;
   {

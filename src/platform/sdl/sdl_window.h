@@ -18,22 +18,22 @@
 namespace engine {
 
 struct WindowSettings {
-  int width = 1280;                  ///< window size in screen units (ignored in fullscreen)
+  int width = 1280;  ///< window size in screen units (ignored in fullscreen)
   int height = 720;
-  bool fullscreen = false;           ///< desktop-sized borderless fullscreen
-  bool gles = false;                 ///< OpenGL ES 3.0 instead of OpenGL 3.3 core
-  bool vsync = true;                 ///< wait for the display's refresh on present
+  bool fullscreen = false;  ///< desktop-sized borderless fullscreen
+  bool gles = false;        ///< OpenGL ES 3.0 instead of OpenGL 3.3 core
+  bool vsync = true;        ///< wait for the display's refresh on present
   std::string title = "Moto Ridge";
 };
 
 /// What the driver actually gave us.
 struct GlContextInfo {
-  bool gles = false;           ///< an OpenGL ES context
-  bool core_profile = false;   ///< desktop GL core profile
-  int major = 0;               ///< context version
+  bool gles = false;          ///< an OpenGL ES context
+  bool core_profile = false;  ///< desktop GL core profile
+  int major = 0;              ///< context version
   int minor = 0;
-  std::string renderer;        ///< GL_RENDERER, e.g. "llvmpipe (LLVM 15.0.6, 256 bits)"
-  std::string version;         ///< GL_VERSION as the driver writes it
+  std::string renderer;  ///< GL_RENDERER, e.g. "llvmpipe (LLVM 15.0.6, 256 bits)"
+  std::string version;   ///< GL_VERSION as the driver writes it
 };
 
 class SdlWindow : public Window {

@@ -22,8 +22,8 @@ class SqliteStoreFile final : public StoreFile {
   }
 
   bool prepare() {
-    return sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)", -1, &upsert_,
-                              nullptr) == SQLITE_OK &&
+    return sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)", -1, &upsert_, nullptr) ==
+               SQLITE_OK &&
            sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?1", -1, &erase_, nullptr) == SQLITE_OK;
   }
 
@@ -99,8 +99,8 @@ class SqliteStoreFile final : public StoreFile {
 // is unusable.
 sqlite3* open_checked(const std::filesystem::path& path, std::string& why) {
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                      nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+      SQLITE_OK) {
     why = db ? sqlite3_errmsg(db) : "cannot open";
     sqlite3_close(db);
     return nullptr;
