@@ -19,7 +19,7 @@ void FireBaseInitializer::OnFireBase() {
   auto done = [self](engine::DependencyStatus status) {
     if (FireBaseInitializer* initializer = self.get()) initializer->OnDependencyCheck(status);
   };
-  if (engine::FirebaseAnalytics* service = engine::firebase_analytics(world())) {
+  if (engine::FirebaseAnalytics* service = world().find<engine::FirebaseAnalytics>()) {
     service->check_and_fix_dependencies(std::move(done));
   } else {
     // A world without the SDK is a device whose dependencies cannot be

@@ -20,18 +20,18 @@ void FirebaseAnalyticsHandler::LogFirebaseEvent(std::string_view eventName) {
   if (FireBaseInitializer::Instance) state = FireBaseInitializer::Instance->_firebaseInitialized ? "True" : "False";
   log().info("{} {}", state, eventName);
   if (!isInitialized) return;
-  if (engine::FirebaseAnalytics* service = engine::firebase_analytics(world())) service->log_event(eventName);
+  if (engine::FirebaseAnalytics* service = world().find<engine::FirebaseAnalytics>()) service->log_event(eventName);
 }
 
 void FirebaseAnalyticsHandler::LogFirebaseEvent(std::string_view eventName, std::string_view parameterName,
                                                 std::string_view parameterValue) {
   if (!isInitialized) return;
-  if (engine::FirebaseAnalytics* service = engine::firebase_analytics(world()))
+  if (engine::FirebaseAnalytics* service = world().find<engine::FirebaseAnalytics>())
     service->log_event(eventName, parameterName, parameterValue);
 }
 
 void FirebaseAnalyticsHandler::InitializeFirebase_Analytics() {
-  engine::FirebaseAnalytics* service = engine::firebase_analytics(world());
+  engine::FirebaseAnalytics* service = world().find<engine::FirebaseAnalytics>();
   log().info("Enabling data collection.");
   if (service) service->set_analytics_collection_enabled(true);
   log().info("Set user properties.");

@@ -4,7 +4,7 @@
 #include "platform/world.h"
 
 void GameAnalyticsInitializer::start() {
-  engine::GameAnalytics* service = engine::game_analytics(world());
+  engine::GameAnalytics* service = world().find<engine::GameAnalytics>();
   if (!service) return;
   if (device().platform() == engine::Platform::iphone) {
     service->request_tracking_authorization(*this);
@@ -14,5 +14,5 @@ void GameAnalyticsInitializer::start() {
 }
 
 void GameAnalyticsInitializer::on_tracking_permission(engine::TrackingAuthorization) {
-  if (engine::GameAnalytics* service = engine::game_analytics(world())) service->initialize();
+  if (engine::GameAnalytics* service = world().find<engine::GameAnalytics>()) service->initialize();
 }

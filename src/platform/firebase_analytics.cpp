@@ -4,7 +4,6 @@
 #include "platform/world.h"
 
 #include <array>
-#include <map>
 
 namespace engine {
 namespace {
@@ -36,28 +35,6 @@ const StatusNames& names_of(DependencyStatus status) {
   return kStatusNames.back();
 }
 
-// The world owns the service through a system, so it ends with the world;
-// the lookup table only points at it. Main thread only.
-std::map<const World*, FirebaseAnalytics*>& installed() {
-  static std::map<const World*, FirebaseAnalytics*> table;
-  return table;
-}
-
-class FirebaseAnalyticsHolder final : public System {
- public:
-  FirebaseAnalyticsHolder(World& world, std::unique_ptr<FirebaseAnalytics> service)
-      : world_(&world), service_(std::move(service)) {}
-  ~FirebaseAnalyticsHolder() override {
-    auto it = installed().find(world_);
-    if (it != installed().end() && it->second == service_.get()) installed().erase(it);
-  }
-  FirebaseAnalytics& service() { return *service_; }
-
- private:
-  const World* world_;
-  std::unique_ptr<FirebaseAnalytics> service_;
-};
-
 }  // namespace
 
 std::string_view dependency_status_name(DependencyStatus status) { return names_of(status).sdk; }
@@ -73,18 +50,6 @@ void FirebaseAnalytics::log_event(std::string_view name, std::string_view parame
                                   std::string_view parameter_value) {
   const EventParameter parameter{std::string(parameter_name), std::string(parameter_value)};
   send_event(name, std::span<const EventParameter>(&parameter, 1));
-}
-
-FirebaseAnalytics& install_firebase_analytics(World& world, std::unique_ptr<FirebaseAnalytics> service) {
-  MR_ASSERT(service != nullptr);
-  auto& holder = world.install(std::make_unique<FirebaseAnalyticsHolder>(world, std::move(service)));
-  installed()[&world] = &holder.service();
-  return holder.service();
-}
-
-FirebaseAnalytics* firebase_analytics(World& world) {
-  auto it = installed().find(&world);
-  return it == installed().end() ? nullptr : it->second;
 }
 
 }  // namespace engine

@@ -23,8 +23,6 @@
 
 namespace engine {
 
-class World;
-
 /// What the dependency check found: whether the services the SDK needs on
 /// the device are there, and if not, why.
 enum class DependencyStatus {
@@ -93,14 +91,5 @@ class FirebaseAnalytics {
   /// call only.
   virtual void send_event(std::string_view name, std::span<const EventParameter> parameters) = 0;
 };
-
-/// Makes `service` the world's Firebase Analytics; the world owns it until it
-/// ends. A later install replaces it for firebase_analytics() (tests install
-/// their own over the local one); the earlier service lives on, unused.
-FirebaseAnalytics& install_firebase_analytics(World& world, std::unique_ptr<FirebaseAnalytics> service);
-
-/// The world's Firebase Analytics, or nullptr if none was installed. Valid
-/// while the world lives.
-FirebaseAnalytics* firebase_analytics(World& world);
 
 }  // namespace engine

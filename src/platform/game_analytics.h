@@ -15,8 +15,6 @@
 
 namespace engine {
 
-class World;
-
 /// The user's answer to the platform's app-tracking request.
 enum class TrackingAuthorization { not_determined, restricted, denied, authorized };
 
@@ -68,14 +66,5 @@ class GameAnalytics {
   /// with a warning before initialize().
   virtual void add_ad_event(AdAction action, AdType type, std::string_view sdk_name, std::string_view placement) = 0;
 };
-
-/// Makes `service` the world's GameAnalytics; the world owns it until it
-/// ends. A later install replaces it for game_analytics(); the earlier one
-/// lives on, unused.
-GameAnalytics& install_game_analytics(World& world, std::unique_ptr<GameAnalytics> service);
-
-/// The world's GameAnalytics, or nullptr if none was installed. Valid while
-/// the world lives.
-GameAnalytics* game_analytics(World& world);
 
 }  // namespace engine

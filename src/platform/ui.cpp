@@ -60,19 +60,10 @@ float canvas_scale(Vec2 window, Vec2 reference) {
 }
 
 // ---------------------------------------------------------------------------
-// Signal, relay
-
-void Signal::invoke() const {
-  // A callback may add to or clear this very signal (a click that rewires
-  // its buttons): call a copy.
-  const std::vector<Callback> callbacks = callbacks_;
-  for (const auto& c : callbacks) {
-    if (c) c();
-  }
-}
+// Pointer relay
 
 void UiPointerRelay::dispatch(PointerEvent event) {
-  std::vector<Signal::Callback> due;
+  std::vector<Signal<>::Callback> due;
   for (const Entry& e : entries) {
     if (e.event == event && e.callback) due.push_back(e.callback);
   }

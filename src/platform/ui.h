@@ -29,6 +29,7 @@
 #include "platform/math.h"
 #include "platform/render.h"
 #include "platform/scene.h"
+#include "platform/signal.h"
 #include "platform/text.h"
 #include "platform/world.h"
 
@@ -43,21 +44,6 @@
 namespace engine {
 
 class ScriptRunner;
-
-/// A list of parameterless callbacks, called in the order added.
-class Signal {
- public:
-  using Callback = std::function<void()>;
-  void add(Callback callback) { callbacks_.push_back(std::move(callback)); }
-  void clear() { callbacks_.clear(); }
-  std::size_t size() const { return callbacks_.size(); }
-  /// Calls every callback; callbacks added or cleared meanwhile take effect
-  /// from the next call.
-  void invoke() const;
-
- private:
-  std::vector<Callback> callbacks_;
-};
 
 /// An axis-aligned rectangle in canvas units (top-left origin, y down).
 struct UiBox {
@@ -243,9 +229,9 @@ class UiText : public Component {
 /// used, what lies under it (its label, its icon) is drawn fainter too.
 class UiButton : public Component {
  public:
-  Signal on_press;
-  Signal on_release;
-  Signal on_click;
+  Signal<> on_press;
+  Signal<> on_release;
+  Signal<> on_click;
 
   /// The button's own switch.
   bool interactable() const { return interactable_; }
@@ -307,10 +293,10 @@ class UiPointerRelay : public Component {
  public:
   struct Entry {
     PointerEvent event;
-    Signal::Callback callback;
+    Signal<>::Callback callback;
   };
   std::vector<Entry> entries;
-  void add(PointerEvent event, Signal::Callback callback) { entries.push_back(Entry{event, std::move(callback)}); }
+  void add(PointerEvent event, Signal<>::Callback callback) { entries.push_back(Entry{event, std::move(callback)}); }
   /// Calls the entries for `event`; entries changed meanwhile count from the
   /// next event.
   void dispatch(PointerEvent event);

@@ -26,6 +26,7 @@ World::~World() {
   scene_.reset();
   scheduler_.reset();
   hook_systems_.clear();
+  services_.clear();
   while (!systems_.empty()) systems_.pop_back();
   store_.reset();
 }

@@ -31,7 +31,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -102,6 +105,42 @@ class World {
     return ref;
   }
 
+  // --- Services ------------------------------------------------------------
+  // One registry finds every facility and outside service by the interface
+  // that game code asks for (the physics world, the audio system, the
+  // analytics services, the ad network). A backend registers itself under
+  // its interface; one service per interface, and a later registration
+  // replaces the earlier one (a test installs a fake over the real thing).
+
+  /// Installs `service` as the world's `Interface`; the world owns it and
+  /// destroys it with its systems, in reverse install order. Returns it.
+  template <class Interface>
+  Interface& install_service(std::unique_ptr<Interface> service) {
+    Interface& ref = *service;
+    install(std::make_unique<OwnedService<Interface>>(std::move(service)));
+    provide<Interface>(ref);
+    return ref;
+  }
+  /// Registers `service`, owned elsewhere, as the world's `Interface`. It
+  /// must stay alive until the world ends or `withdraw<Interface>()`.
+  template <class Interface>
+  void provide(Interface& service) {
+    services_[std::type_index(typeid(Interface))] = &service;
+  }
+  /// Forgets the world's `Interface`, if `service` is still the one registered.
+  template <class Interface>
+  void withdraw(const Interface& service) {
+    auto it = services_.find(std::type_index(typeid(Interface)));
+    if (it != services_.end() && it->second == &service) services_.erase(it);
+  }
+  /// The world's `Interface`, or nullptr if none is registered. Valid until
+  /// the world ends or the service is replaced; do not keep it across frames.
+  template <class Interface>
+  Interface* find() const {
+    auto it = services_.find(std::type_index(typeid(Interface)));
+    return it == services_.end() ? nullptr : static_cast<Interface*>(it->second);
+  }
+
   /// The installed facilities; each asserts that one is installed.
   PhysicsWorld& physics();
   AudioSystem& audio();
@@ -142,6 +181,15 @@ class World {
   void add_before_draw_hook(std::function<void()> hook) { before_draw_hooks_.push_back(std::move(hook)); }
 
  private:
+  template <class Interface>
+  class OwnedService final : public System {
+   public:
+    explicit OwnedService(std::unique_ptr<Interface> service) : service_(std::move(service)) {}
+
+   private:
+    std::unique_ptr<Interface> service_;
+  };
+
   void register_system(System& s);
   float next_frame_time();
 
@@ -161,6 +209,7 @@ class World {
   std::vector<System*> hook_systems_;
   std::vector<std::function<void()>> frame_hooks_;
   std::vector<std::function<void()>> before_draw_hooks_;
+  std::unordered_map<std::type_index, void*> services_;
   PhysicsWorld* physics_ = nullptr;
   AudioSystem* audio_ = nullptr;
   ParticleSystem* particles_ = nullptr;

@@ -31,7 +31,7 @@ struct AnalyticsStartup : testing::Test {
   explicit AnalyticsStartup(app::BackendOptions options = {}) : game({}, options) {}
 
   engine::LocalFirebaseAnalytics& firebase() {
-    return dynamic_cast<engine::LocalFirebaseAnalytics&>(*engine::firebase_analytics(game.world()));
+    return dynamic_cast<engine::LocalFirebaseAnalytics&>(*game.world().find<engine::FirebaseAnalytics>());
   }
   std::vector<engine::RecordedEvent> events() { return firebase().record().events(); }
   FirebaseAnalyticsHandler& handler() { return *FirebaseAnalyticsHandler::Instance; }
@@ -141,8 +141,8 @@ class FakeFirebase final : public engine::FirebaseAnalytics {
 };
 
 TEST_F(AnalyticsStartup, ASecondInitializerStaysInertAndASecondHandlerRemovesItself) {
-  auto& fake =
-      static_cast<FakeFirebase&>(engine::install_firebase_analytics(game.world(), std::make_unique<FakeFirebase>()));
+  auto& fake = static_cast<FakeFirebase&>(
+      game.world().install_service<engine::FirebaseAnalytics>(std::make_unique<FakeFirebase>()));
   game->scene().set_scene_list({{"Boot",
                                  [](engine::Scene& s) {
     content::add_analytics_objects(s);
@@ -180,8 +180,8 @@ TEST_F(AnalyticsStartup, ASecondInitializerStaysInertAndASecondHandlerRemovesIts
 }
 
 TEST_F(AnalyticsStartup, TheCheckCompletesOnTheMainThreadAtAFrameStart) {
-  auto& fake =
-      static_cast<FakeFirebase&>(engine::install_firebase_analytics(game.world(), std::make_unique<FakeFirebase>()));
+  auto& fake = static_cast<FakeFirebase&>(
+      game.world().install_service<engine::FirebaseAnalytics>(std::make_unique<FakeFirebase>()));
   build();
   ASSERT_EQ(fake.checks.size(), 1u);
   // The SDK answers from a thread of its own, through the main-thread queue.
@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(EveryUnavailableStatus, FailedCheck,
 // --- GameAnalytics -----------------------------------------------------------
 
 engine::LocalGameAnalytics& game_analytics(HeadlessWorld& game) {
-  return dynamic_cast<engine::LocalGameAnalytics&>(*engine::game_analytics(game.world()));
+  return dynamic_cast<engine::LocalGameAnalytics&>(*game.world().find<engine::GameAnalytics>());
 }
 
 TEST_F(AnalyticsStartup, GameAnalyticsStartsAtTheFirstFrameWithoutAPrompt) {

@@ -28,8 +28,8 @@ LocalAnalytics install_local_analytics(World& world, const LocalAnalyticsSetting
       std::make_unique<LocalFirebaseAnalytics>(record, world.main_thread_shared(), clock, settings.firebase);
   auto game = std::make_unique<LocalGameAnalytics>(record, world.log(), clock, settings.game_analytics);
   LocalAnalytics installed{*firebase, *game};
-  install_firebase_analytics(world, std::move(firebase));
-  install_game_analytics(world, std::move(game));
+  world.install_service<FirebaseAnalytics>(std::move(firebase));
+  world.install_service<GameAnalytics>(std::move(game));
   world.install(std::make_unique<DependencyCheckPacer>(installed.firebase));
   return installed;
 }
