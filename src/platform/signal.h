@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -19,7 +20,21 @@ class Signal {
  public:
   using Callback = std::function<void(Args...)>;
 
-  void add(Callback callback) { callbacks_.push_back(std::move(callback)); }
+  /// Adds `callback`; returns an id that `remove` takes.
+  std::uint64_t add(Callback callback) {
+    callbacks_.push_back(Entry{++last_id_, std::move(callback)});
+    return last_id_;
+  }
+  /// Removes the callback that `add` returned `id` for; false if it is gone.
+  bool remove(std::uint64_t id) {
+    for (auto it = callbacks_.begin(); it != callbacks_.end(); ++it) {
+      if (it->id == id) {
+        callbacks_.erase(it);
+        return true;
+      }
+    }
+    return false;
+  }
   void clear() { callbacks_.clear(); }
   std::size_t size() const { return callbacks_.size(); }
   bool empty() const { return callbacks_.empty(); }
@@ -28,14 +43,19 @@ class Signal {
   /// added or cleared meanwhile take effect from the next call (a click that
   /// rewires its own button calls the old wiring to the end).
   void invoke(Args... args) const {
-    const std::vector<Callback> callbacks = callbacks_;
-    for (const Callback& c : callbacks) {
-      if (c) c(args...);
+    const std::vector<Entry> callbacks = callbacks_;
+    for (const Entry& e : callbacks) {
+      if (e.callback) e.callback(args...);
     }
   }
 
  private:
-  std::vector<Callback> callbacks_;
+  struct Entry {
+    std::uint64_t id;
+    Callback callback;
+  };
+  std::vector<Entry> callbacks_;
+  std::uint64_t last_id_ = 0;
 };
 
 }  // namespace engine
