@@ -2,6 +2,13 @@
 
 add_library(mr_warnings INTERFACE)
 target_compile_options(mr_warnings INTERFACE -Wall -Wextra -Wpedantic -Werror)
+# GCC 12 reports overlapping copies inside std::string that cannot happen
+# (GCC bug 105329: an assignment or concatenation of a short literal, once
+# inlined at -O3), so its -Wrestrict says nothing about our code.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(mr_warnings INTERFACE -Wno-restrict)
+endif()
 
 add_library(mr_build INTERFACE)
 target_link_libraries(mr_build INTERFACE mr_warnings)

@@ -29,7 +29,8 @@ btMatrix3x3 basis(const btVector3& x, const btVector3& y, const btVector3& z) {
 void orthonormal(const btVector3& main, btVector3 second, btVector3& out_second, btVector3& out_third) {
   second -= main * main.dot(second);
   if (second.length2() < 1e-8f) {
-    btVector3 a, b;
+    // btPlaneSpace1 writes x, y and z only; the fourth lane is copied too.
+    btVector3 a(0, 0, 0), b(0, 0, 0);
     btPlaneSpace1(main, a, b);
     second = a;
   }
