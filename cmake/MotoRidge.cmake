@@ -1,7 +1,13 @@
 # Shared settings for the project's own targets.
 
+# Every build warns; only developers' and CI's builds (MR_WERROR, set by the
+# presets) stop on a warning, so a packager's compiler or flags that warn
+# about something new do not break the build.
 add_library(mr_warnings INTERFACE)
-target_compile_options(mr_warnings INTERFACE -Wall -Wextra -Wpedantic -Werror)
+target_compile_options(mr_warnings INTERFACE -Wall -Wextra -Wpedantic)
+if(MR_WERROR)
+  target_compile_options(mr_warnings INTERFACE -Werror)
+endif()
 # GCC 12 reports overlapping copies inside std::string that cannot happen
 # (GCC bug 105329: an assignment or concatenation of a short literal, once
 # inlined at -O3), so its -Wrestrict says nothing about our code.
