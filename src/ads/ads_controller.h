@@ -2,9 +2,9 @@
 // lives for the whole run (its object survives scene loads) and is reached
 // through Instance.
 //
-// Until the ad network's manager is wired in, the facade keeps the stored
-// ads-removed state and records every request it receives, in order, so the
-// game's ad breaks can be seen and checked; nothing is shown.
+// The facade keeps the stored ads-removed state and records every request it
+// receives, in order, so the game's ad breaks can be seen and checked; it
+// shows nothing.
 #pragma once
 
 #include "platform/scene.h"

@@ -1,10 +1,9 @@
 // Hand-over of work from background threads to the main thread.
 //
-// Outside services (the analytics dependency check, the simulated ad network)
-// finish their work on threads of their own; nothing of the game may be
-// touched there. They post a task here instead, and the frame loop runs every
-// posted task on the main thread at the start of the next frame, in the order
-// they were posted.
+// Outside services (the analytics dependency check) finish their work on
+// threads of their own; nothing of the game may be touched there. They post
+// a task here instead, and the frame loop runs every posted task on the main
+// thread at the start of the next frame, in the order they were posted.
 #pragma once
 
 #include <functional>

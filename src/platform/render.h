@@ -1,5 +1,5 @@
 // What the player sees: meshes with shared materials, a camera, a light, the
-// sky, and a 2D overlay (the UI and ad banners) drawn over the 3D scene.
+// sky, and a 2D overlay (the UI) drawn over the 3D scene.
 //
 // Everything here is plain data that game and content code build and change;
 // the renderer backend (platform/gl/) reads it every frame and uploads what
@@ -190,7 +190,7 @@ struct OverlayQuad {
 };
 
 /// Quads drawn in order over the 3D scene. Rebuilt every frame by whoever
-/// draws 2D (the UI, then the ad banners on top).
+/// draws 2D (the UI).
 struct OverlayDrawList {
   std::vector<OverlayQuad> quads;
   void clear() { quads.clear(); }
