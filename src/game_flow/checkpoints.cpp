@@ -1,4 +1,5 @@
-// Deleting the current level's checkpoint.
+// The current level's checkpoint in the store: saved when the bike passes
+// one, deleted when the level is done with.
 #include "game_flow/menu_manager.h"
 #include "platform/store.h"
 
@@ -9,5 +10,13 @@ void MenuManager::DeleteCheckpoint() {
   const std::string level = std::to_string(_LevelNumber);
   s.remove("CheckPoint" + level);
   s.remove("CheckPointTime" + level);
+  s.save();
+}
+
+void MenuManager::save_checkpoint(const std::string& name) {
+  const std::string level = std::to_string(_LevelNumber);
+  engine::Store& s = store();
+  s.set_string("CheckPoint" + level, name);
+  s.set_float("CheckPointTime" + level, _LevelTimer);
   s.save();
 }

@@ -8,6 +8,8 @@
 #include "platform/random.h"
 #include "platform/resources.h"
 #include "platform/store.h"
+#include "ride/body_trigger.h"
+#include "ride/checkpoint_controller.h"
 #include "ride/motorcycle_controller.h"
 
 namespace {
@@ -21,6 +23,40 @@ void show(const engine::ObjectRef& o, bool on) {
 }  // namespace
 
 void MenuManager::LoadLevel(int levelNumber) { start_named("LoadLevelCoroutine", LoadLevelCoroutine(levelNumber)); }
+
+void MenuManager::connect_ride(engine::Object& level, engine::Object& bike) {
+  // The ride's signals reach this manager through its handle: a bike that
+  // outlives it reports to nobody.
+  const engine::Ref<MenuManager> self(this);
+  if (auto* controller = bike.get_component<Motorcycle_Controller>()) {
+    controller->on_crashed.add([self] {
+      if (MenuManager* m = self.get()) m->Crashed();
+    });
+    controller->on_ground_changed.add([self](bool on_ground) {
+      if (MenuManager* m = self.get()) m->_IsOnGround = on_ground;
+    });
+  }
+  if (auto* trigger = bike.get_component_in_children<BodyTrigger>(true)) {
+    trigger->finish_style = m1           ? BodyTrigger::FinishStyle::parachute
+                            : (m2 || m3) ? BodyTrigger::FinishStyle::stop
+                                         : BodyTrigger::FinishStyle::none;
+    trigger->on_finish_line.add([self] {
+      if (MenuManager* m = self.get()) m->FinishedSound();
+    });
+    trigger->on_finished.add([self] {
+      if (MenuManager* m = self.get()) m->Finished();
+    });
+  }
+  for (CheckPointController* checkpoint : level.get_components_in_children<CheckPointController>(true)) {
+    checkpoint->ride_going = [self] {
+      const MenuManager* m = self.get();
+      return m && !m->_Crashed;
+    };
+    checkpoint->on_passed.add([self](const std::string& name) {
+      if (MenuManager* m = self.get()) m->save_checkpoint(name);
+    });
+  }
+}
 
 void MenuManager::fade_overlay_in_at_once() {
   if (!_Overlay) return;
@@ -108,7 +144,7 @@ engine::Sequence MenuManager::LoadLevelCoroutine(int levelNumber) {
     return_to_level_select();
     co_return;
   }
-  scene().instantiate(level, engine::Vec3(0.0f), engine::identity_rotation());
+  engine::Object& level_object = scene().instantiate(level, engine::Vec3(0.0f), engine::identity_rotation());
   engine::Object* start_point = scene().find("Start");
   const std::string n = std::to_string(_LevelNumber);
   engine::Object* resume_at = nullptr;
@@ -118,15 +154,13 @@ engine::Sequence MenuManager::LoadLevelCoroutine(int levelNumber) {
     resume_at = scene().find(checkpoint_name);
     if (!resume_at) log().error("level {} has no checkpoint \"{}\"; starting from the start", n, checkpoint_name);
   }
+  engine::Vec3 spawn_at = start_point ? start_point->position() : engine::Vec3(0.0f);
   if (resume_at) {
     // The resumed checkpoint must not fire again.
     if (auto* trigger = resume_at->get_component<engine::Collider>()) trigger->set_enabled(false);
-    scene().instantiate(_MotorCyclePrefab, resume_at->position() + engine::Vec3(0.0f, 2.0f, 0.0f),
-                        engine::identity_rotation());
-  } else {
-    const engine::Vec3 at = start_point ? start_point->position() : engine::Vec3(0.0f);
-    scene().instantiate(_MotorCyclePrefab, at, engine::identity_rotation());
+    spawn_at = resume_at->position() + engine::Vec3(0.0f, 2.0f, 0.0f);
   }
+  connect_ride(level_object, scene().instantiate(_MotorCyclePrefab, spawn_at, engine::identity_rotation()));
   Bike = scene().find("MotoCS(Clone)");
   bikebody = scene().find("MotoCS(Clone)/body");
   victoryeffects = scene().find("MotoCS(Clone)/body/ParachuteMan");

@@ -176,6 +176,11 @@ class MenuManager : public engine::Component {
   void start_named(std::string_view name, engine::Sequence sequence);
 
  private:
+  /// Connects the signals of a freshly spawned bike and of its level's
+  /// checkpoints to this manager, and tells the rider's trigger the mode.
+  void connect_ride(engine::Object& level, engine::Object& bike);
+  /// Stores checkpoint `name` and the level timer for the current level.
+  void save_checkpoint(const std::string& name);
   engine::Sequence populate(engine::ObjectRef container, int first, int last);
   void fade_overlay_in_at_once();
   void pick_scenery();

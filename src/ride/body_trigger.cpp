@@ -1,6 +1,5 @@
 #include "ride/body_trigger.h"
 
-#include "game_flow/menu_manager.h"
 #include "platform/animation.h"
 #include "platform/log.h"
 #include "platform/physics.h"
@@ -33,7 +32,7 @@ void BodyTrigger::on_trigger_enter(engine::Collider& other) {
 
   if (hit.compare_tag("Finish") && bike_live()) {
     finish = true;
-    if (MenuManager::Instance) MenuManager::Instance->FinishedSound();
+    on_finish_line.invoke();
     Motorcycle_Controller::Instance->isControllable = false;
     // The bike this rider belongs to: the controller in the trigger's own
     // top-level object.
@@ -59,11 +58,11 @@ void BodyTrigger::on_trigger_enter(engine::Collider& other) {
 }
 
 engine::Sequence BodyTrigger::finishcall() {
-  if (MenuManager::m1) {
+  if (finish_style == FinishStyle::parachute) {
     if (Motorcycle_Controller::Instance) Motorcycle_Controller::Instance->bodyfreezM1();
     co_return;
   }
-  if (!MenuManager::m2 && !MenuManager::m3) co_return;
+  if (finish_style != FinishStyle::stop) co_return;
 
   if (engine::Object* camera = scene().find("PlayerCamera")) {
     if (auto* follow = camera->get_component<CameraController>()) follow->set_enabled(false);
@@ -71,5 +70,5 @@ engine::Sequence BodyTrigger::finishcall() {
   co_await engine::wait_seconds(1.5);
   if (Motorcycle_Controller::Instance) Motorcycle_Controller::Instance->bodyfreez();
   co_await engine::wait_seconds(1.0);
-  if (MenuManager::Instance) MenuManager::Instance->Finished();
+  on_finished.invoke();
 }

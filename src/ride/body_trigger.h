@@ -3,18 +3,39 @@
 // crash; scripted level objects it touches start their tricks. Once the
 // finish line is reached the trigger ignores everything for the rest of the
 // ride.
+//
+// The game tells the trigger how its mode finishes and listens to its two
+// finish signals; it connects them when it spawns the bike. Nobody connected
+// (the test course) means the finish takes the bike from the rider and
+// nothing more happens.
 #pragma once
 
 #include "platform/scene.h"
 #include "platform/sequence.h"
+#include "platform/signal.h"
 
 class BodyTrigger : public engine::Component {
  public:
-  bool finish = false;  ///< the finish line was reached
+  /// What follows the finish line, by the game's mode.
+  enum class FinishStyle {
+    none,       ///< nothing more (no mode chosen)
+    parachute,  ///< mode 1: the engine falls silent and the frame's third child goes at once
+    stop,       ///< modes 2 and 3: the camera stops, 1.5 s later the bike, 1 s later on_finished
+  };
+
+  bool finish = false;                           ///< the finish line was reached
+  FinishStyle finish_style = FinishStyle::none;  ///< set by the game when it spawns the bike
+
+  /// Raised when the rider reaches the finish line, before the bike is taken
+  /// from him (the game plays its fanfare and starts its victory effects).
+  engine::Signal<> on_finish_line;
+  /// Raised at the end of the `stop` finish, 2.5 s of game time after the
+  /// line (the game shows its win screen).
+  engine::Signal<> on_finished;
 
   void start() override;
   void on_trigger_enter(engine::Collider& other) override;
 
-  /// The finish sequence of the mode (one run per finish).
+  /// The finish sequence of the style (one run per finish).
   engine::Sequence finishcall();
 };

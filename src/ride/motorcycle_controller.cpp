@@ -1,6 +1,5 @@
 #include "ride/motorcycle_controller.h"
 
-#include "game_flow/menu_manager.h"
 #include "platform/input.h"
 #include "platform/time.h"
 #include "platform/world.h"
@@ -146,17 +145,16 @@ void Motorcycle_Controller::do_jump(float step) {
 }
 
 void Motorcycle_Controller::update_ground_state() {
-  MenuManager* manager = MenuManager::Instance.get();
   if (frontGround || rearGround) {
     if (!onGround) {
       onGround = true;
-      if (manager) manager->_IsOnGround = true;
+      on_ground_changed.invoke(true);
     }
     inAir = false;
   } else {
     if (onGround) {
       onGround = false;
-      if (manager) manager->_IsOnGround = false;
+      on_ground_changed.invoke(false);
     }
     inAir = true;
   }
@@ -201,7 +199,7 @@ void Motorcycle_Controller::Crashed() {
   }
   isControllable = false;
   crashed = true;
-  if (MenuManager::Instance) MenuManager::Instance->Crashed();
+  on_crashed.invoke();  // the game opens its crash flow
   lock_rotation(frontWheel, true);
   lock_rotation(rearWheel, true);
   mute();

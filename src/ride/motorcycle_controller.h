@@ -6,7 +6,10 @@
 // ride ends in a crash.
 //
 // One controller exists per ride, on the root of the bike template
-// ("MotoCS(Clone)"); everyone reaches it through Instance. It holds handles
+// ("MotoCS(Clone)"); everyone reaches it through Instance. The bike tells the
+// game about its crash and its ground state through signals that the game
+// connects when it spawns the bike; nobody connected (the test course) means
+// nothing more happens. It holds handles
 // only: the bodies, sources and emitter belong to the bike's objects and live
 // and die with them. Axes: y up, the course along +x, every ride torque about
 // world z (negative on a wheel rolls the bike forward; positive on the frame
@@ -17,6 +20,7 @@
 #include "platform/particles.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
+#include "platform/signal.h"
 
 class Motorcycle_Controller : public engine::Component {
  public:
@@ -75,6 +79,14 @@ class Motorcycle_Controller : public engine::Component {
   bool crouch = false;                                   ///< cleared at start-up; unused
   float _SpeedBoostTimer = 0.0f;                         ///< seconds of boost left
   float _BoostAmount = 1.0f;                             ///< factor on the speed limit and the drive
+
+  // --- Signals: what the bike tells whoever runs the ride -------------------------
+  /// Raised once per bike by Crashed, after the rider was thrown and before
+  /// the wheels lock and the engine falls silent.
+  engine::Signal<> on_crashed;
+  /// Raised by the physics step when the bike lands (true) or leaves the
+  /// ground (false); only on a change.
+  engine::Signal<bool> on_ground_changed;
 
   /// Height of the jump's target above the bike's reference point, metres.
   static constexpr float kJumpHop = 1.0f;

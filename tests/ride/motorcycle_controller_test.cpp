@@ -6,11 +6,14 @@
 #include "content/bike.h"
 #include "platform/physics.h"
 #include "ride/camera_controller.h"
+#include "ride/send_collision_to_parent.h"
 #include "support/headless_world.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 using engine::Object;
 using engine::RigidBody;
@@ -229,6 +232,37 @@ TEST(MotorcycleController, ACrashThrowsTheRiderOffOnce) {
   const Vec3 thrown = bike.rider->velocity();
   bike.Crashed();
   EXPECT_EQ(bike.rider->velocity(), thrown);
+}
+
+TEST(MotorcycleController, SignalsItsCrashOnceAndItsGroundStateOnlyWhenItChanges) {
+  Rig rig(false, false);
+  Motorcycle_Controller& bike = *rig.bike;
+  bike.UnFreezeWheels();
+  // The wheels' ground flags are the test's: their contact reporters are off.
+  for (auto* reporter : bike.object().get_components_in_children<SendCollisionToParent>(true)) {
+    reporter->set_enabled(false);
+  }
+  std::vector<std::string> heard;
+  bike.on_ground_changed.add([&](bool on) { heard.push_back(on ? "landed" : "took off"); });
+  bike.on_crashed.add([&] {
+    // The game hears of the crash with the rider already thrown and the
+    // wheels still free.
+    heard.push_back(std::string("crashed") + (bike.crashed && !bike.rider->is_kinematic() ? " thrown" : "") +
+                    (rotation_locked(*bike.rearWheel) ? " locked" : " free"));
+  });
+
+  rig.steps(3);
+  bike.rearGround = true;
+  rig.steps(3);
+  bike.frontGround = true;
+  rig.steps(1);
+  bike.rearGround = bike.frontGround = false;
+  rig.steps(2);
+  bike.Crashed();
+  bike.Crashed();
+  bike.rearGround = true;
+  rig.steps(2);  // no ground state once the ride is over
+  EXPECT_EQ(heard, (std::vector<std::string>{"landed", "took off", "crashed thrown free"}));
 }
 
 TEST(MotorcycleController, ABoostRaisesTheLimitsForTwoSecondsAndACrashKeepsThem) {
