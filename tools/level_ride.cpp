@@ -18,6 +18,7 @@
 #include "app/ride_driver.h"
 #include "content/resources.h"
 #include "content/scenes.h"
+#include "game_flow/checkpoint_keys.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/store.h"
@@ -133,8 +134,8 @@ int main(int argc, char** argv) {
   engine::World world(config, &log);
   auto file = std::make_unique<engine::MemoryStoreFile>();
   if (!s.resume.empty()) {
-    file->values["CheckPoint" + std::to_string(s.level)] = s.resume;
-    file->values["CheckPointTime" + std::to_string(s.level)] = 10.0f;
+    file->values[checkpoint_keys::name(s.level)] = s.resume;
+    file->values[checkpoint_keys::time(s.level)] = 10.0f;
   }
   world.set_store(std::make_unique<engine::Store>(std::move(file), log));
   if (!app::install_backends(world, app::BackendOptions{.headless = true})) return 1;
@@ -157,7 +158,7 @@ int main(int argc, char** argv) {
   app::RideDriver ride(world, app::RideSettings{std::to_string(s.level), s.hold, s.seconds});
   ride.attach();
   double next_trace = 0.0;
-  const std::string checkpoint_key = "CheckPoint" + std::to_string(s.level);
+  const std::string checkpoint_key = checkpoint_keys::name(s.level);
   std::string checkpoint = s.resume;
   world.add_frame_hook([&] {
     Motorcycle_Controller* bike = Motorcycle_Controller::Instance.get();

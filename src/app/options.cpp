@@ -115,7 +115,7 @@ ParseResult parse_options(const std::vector<std::string_view>& args) {
     } else if (arg == "--level") {
       std::uint32_t number = 0;
       if (!value(v) || (v != "test" && (!parse_integer(v, number) || number == 0 || number > kLevelCount)))
-        return fail("--level needs test or a level number from 1 to 40");
+        return fail(fmt::format("--level needs test or a level number from 1 to {}", kLevelCount));
       o.level = std::string(v);
     } else if (arg == "--autopilot") {
       o.autopilot = true;

@@ -1,6 +1,7 @@
 // The command line of moto-ridge.
 #pragma once
 
+#include "game_flow/game_modes.h"
 #include "platform/firebase_analytics.h"
 
 #include <cstdint>
@@ -13,7 +14,7 @@
 namespace app {
 
 /// Levels of the game (the last level of mode 3).
-inline constexpr std::uint32_t kLevelCount = 40;
+inline constexpr std::uint32_t kLevelCount = modes::kLastLevel;
 
 struct Options {
   bool help = false;

@@ -7,6 +7,8 @@
 #include "content/ride_buttons.h"
 #include "content/ui_art.h"
 #include "content/ui_builder.h"
+#include "game_flow/game_modes.h"
+#include "game_flow/hud_text.h"
 #include "game_flow/level_button_script.h"
 #include "game_flow/menu_manager.h"
 #include "platform/audio.h"
@@ -18,6 +20,8 @@
 #include "platform/world.h"
 #include "ride/camera_controller.h"
 #include "ride/camera_shake.h"
+
+#include <fmt/format.h>
 
 #include <array>
 
@@ -357,6 +361,7 @@ void build_mode_select(Object& canvas, const CanvasParts& p, MenuManager& m) {
   struct Card {
     const char* name;
     const char* heading;
+    modes::Mode mode;
     const char* blurb;
     void (MenuManager::*op)();
     Vec4 colour;
@@ -364,17 +369,20 @@ void build_mode_select(Object& canvas, const CanvasParts& p, MenuManager& m) {
   const Card cards[] = {
       {"Mode1",
        "CLASSIC",
-       "Levels 1 - 15\nHills, jumps and a parachute finish",
+       modes::Mode::one,
+       "Hills, jumps and a parachute finish",
        &MenuManager::Mode1,
        {0.95f, 0.50f, 0.12f, 0.95f}},
       {"Mode2",
        "STUNT PARK",
-       "Levels 1 - 15\nRamps and loops in three parks",
+       modes::Mode::two,
+       "Ramps and loops in three parks",
        &MenuManager::Mode2,
        {0.20f, 0.62f, 0.34f, 0.95f}},
       {"Mode3",
        "COASTLINE",
-       "Levels 1 - 10\nPiers and gaps over the sea",
+       modes::Mode::three,
+       "Piers and gaps over the sea",
        &MenuManager::Mode3,
        {0.18f, 0.45f, 0.80f, 0.95f}},
   };
@@ -390,7 +398,10 @@ void build_mode_select(Object& canvas, const CanvasParts& p, MenuManager& m) {
     button.target = &image;
     button.on_click.add(p.call(c.op));
     ui::label(card, "Heading", c.heading, {0.5f, 0.0f}, {280, 60}, 38, {0, 40}, palette::kText, true);
-    auto& blurb = ui::label(card, "Blurb", c.blurb, {0.5f, 0.0f}, {260, 120}, 22, {0, 130}, palette::kText);
+    // The buttons count a mode's levels from 1.
+    const int levels = modes::last_level(c.mode) - modes::first_level(c.mode) + 1;
+    auto& blurb = ui::label(card, "Blurb", fmt::format("Levels 1 - {}\n{}", levels, c.blurb), {0.5f, 0.0f}, {260, 120},
+                            22, {0, 130}, palette::kText);
     blurb.wrap = true;
     x += 340.0f;
   }
@@ -443,10 +454,12 @@ void build_game_screens(Object& canvas, const CanvasParts& p, MenuManager& m) {
   hud.add_component<engine::UiCanvasGroup>();
   m._GameScreen1 = &hud;
   Object& bar = ui::panel(hud, p.skin, "TopBar", {0.5f, 0.0f}, {560, 92}, {0, 12}, {0.05f, 0.06f, 0.10f, 0.62f});
-  m._TimeLabel = &ui::label(bar, "TimeLabel", "00:00:00", {0.5f, 0.0f}, {540, 56}, 46, {0, 4}, palette::kText, true);
-  m._DistanceLabel = &ui::label(bar, "DistanceLabel", "Distance To Finish: 0m", {0.5f, 0.0f}, {540, 30}, 22, {0, 58},
-                                palette::kTextDim);
-  m._LevelLabel = &ui::label(hud, "LevelLabel", "Level 1", {0.0f, 0.0f}, {260, 50}, 34, {28, 24}, palette::kText, true);
+  m._TimeLabel =
+      &ui::label(bar, "TimeLabel", format_level_time(0.0f), {0.5f, 0.0f}, {540, 56}, 46, {0, 4}, palette::kText, true);
+  m._DistanceLabel = &ui::label(bar, "DistanceLabel", format_distance(Vec3(0.0f), Vec3(0.0f)), {0.5f, 0.0f}, {540, 30},
+                                22, {0, 58}, palette::kTextDim);
+  m._LevelLabel =
+      &ui::label(hud, "LevelLabel", format_level_label(1), {0.0f, 0.0f}, {260, 50}, 34, {28, 24}, palette::kText, true);
   m._LevelLabel->align = engine::TextAlign::middle_left;
   auto& pause = ui::icon_button(hud, p.skin, "PausePressed", art::icon(art::Icon::pause), {1.0f, 0.0f}, 84, {-24, 18});
   pause.on_click.add(p.call(&MenuManager::PausePressed));
@@ -497,8 +510,8 @@ void build_win(Object& canvas, const CanvasParts& p, MenuManager& m) {
                           {1.0f, 0.80f, 0.20f, 1.0f});
     s.raycast_target = false;
   }
-  m._WinLabel =
-      &ui::label(box, "WinLabel", "YOUR TIME: 00:00:00", {0.5f, 0.0f}, {560, 50}, 36, {0, 214}, palette::kText, true);
+  m._WinLabel = &ui::label(box, "WinLabel", format_win_time(format_level_time(0.0f)), {0.5f, 0.0f}, {560, 50}, 36,
+                           {0, 214}, palette::kText, true);
   ui::text_button(box, p.skin, "LoadNextLevelButtonPress", "NEXT LEVEL", {0.5f, 0.0f}, {360, 72}, {0, 282}, true,
                   p.call(&MenuManager::LoadNextLevelButtonPress));
   ui::text_button(box, p.skin, "PlayAgain", "REPLAY", {0.5f, 0.0f}, {172, 58}, {-94, 372}, false,
@@ -608,7 +621,7 @@ void build_game_scene(engine::Scene& scene) {
   engine::World& world = scene.world();
   Object& manager_object = scene.create("MenuManager");
   MenuManager& m = manager_object.add_component<MenuManager>();
-  m._NumberLevels = 40;
+  m._NumberLevels = modes::kLastLevel;
   m._LevelButtonPrefab = level_button_template();
   m._MotoPrefab = world.resources().load("MotoCS");
 

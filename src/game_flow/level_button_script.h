@@ -1,6 +1,6 @@
 // LevelButtonScript: one button of a level-select screen. A locked level
 // shows the lock picture; an unlocked one shows its number within the mode
-// and starts the level when pressed.
+// (modes::number_within_mode) and starts the level when pressed.
 #pragma once
 
 #include "platform/render.h"
@@ -20,6 +20,3 @@ class LevelButtonScript : public engine::Component {
   /// The press: the click, then the level if it is unlocked.
   void LoadLevel();
 };
-
-/// The number an unlocked button shows for a level: its place within the mode.
-int level_button_label(int level_number);

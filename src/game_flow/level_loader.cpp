@@ -2,6 +2,8 @@
 // ride — an ad break, the scenery's look, the load screen, the level and the
 // bike (at the start or the stored checkpoint), then "3", "2", "1", "GO".
 #include "ads/ads_controller.h"
+#include "game_flow/checkpoint_keys.h"
+#include "game_flow/hud_text.h"
 #include "game_flow/menu_manager.h"
 #include "platform/log.h"
 #include "platform/physics.h"
@@ -18,6 +20,18 @@ AdsController* ads() { return AdsController::Instance.get(); }
 
 void show(const engine::ObjectRef& o, bool on) {
   if (o) o->set_active(on);
+}
+
+// How each mode's ride ends after the line: mode 1 with the parachute,
+// modes 2 and 3 with the camera and then the bike stopping.
+BodyTrigger::FinishStyle finish_style(modes::Mode mode) {
+  switch (mode) {
+    case modes::Mode::one: return BodyTrigger::FinishStyle::parachute;
+    case modes::Mode::two:
+    case modes::Mode::three: return BodyTrigger::FinishStyle::stop;
+    case modes::Mode::none: break;
+  }
+  return BodyTrigger::FinishStyle::none;
 }
 
 }  // namespace
@@ -37,9 +51,7 @@ void MenuManager::connect_ride(engine::Object& level, engine::Object& bike) {
     });
   }
   if (auto* trigger = bike.get_component_in_children<BodyTrigger>(true)) {
-    trigger->finish_style = m1           ? BodyTrigger::FinishStyle::parachute
-                            : (m2 || m3) ? BodyTrigger::FinishStyle::stop
-                                         : BodyTrigger::FinishStyle::none;
+    trigger->finish_style = finish_style(mode());
     trigger->on_finish_line.add([self] {
       if (MenuManager* m = self.get()) m->FinishedSound();
     });
@@ -99,7 +111,7 @@ engine::Sequence MenuManager::LoadLevelCoroutine(int levelNumber) {
   co_await engine::end_of_frame();
 
   // 2. The ad-loading notice covers the buttons while the ad break comes up.
-  if (engine::Object* notice = panel(15)) notice->set_active(true);
+  if (engine::Object* notice = panel(screens::Screen::ad_loading_notice)) notice->set_active(true);
   co_await engine::wait_seconds(1.5);
 
   // 3. Ad break and set-up.
@@ -108,7 +120,7 @@ engine::Sequence MenuManager::LoadLevelCoroutine(int levelNumber) {
     a->ShowBannerAd_Admob(1);
     a->ShowBannerAd_Admob(2);
   }
-  if (engine::Object* notice = panel(15)) notice->set_active(false);
+  if (engine::Object* notice = panel(screens::Screen::ad_loading_notice)) notice->set_active(false);
   time().set_scale(1.0f);
   fade_overlay_in_at_once();
   pick_scenery();
@@ -146,13 +158,14 @@ engine::Sequence MenuManager::LoadLevelCoroutine(int levelNumber) {
   }
   engine::Object& level_object = scene().instantiate(level, engine::Vec3(0.0f), engine::identity_rotation());
   engine::Object* start_point = scene().find("Start");
-  const std::string n = std::to_string(_LevelNumber);
   engine::Object* resume_at = nullptr;
   std::string checkpoint_name;
-  if (store().has("CheckPoint" + n)) {
-    checkpoint_name = store().get_string("CheckPoint" + n);
+  if (store().has(checkpoint_keys::name(_LevelNumber))) {
+    checkpoint_name = store().get_string(checkpoint_keys::name(_LevelNumber));
     resume_at = scene().find(checkpoint_name);
-    if (!resume_at) log().error("level {} has no checkpoint \"{}\"; starting from the start", n, checkpoint_name);
+    if (!resume_at) {
+      log().error("level {} has no checkpoint \"{}\"; starting from the start", _LevelNumber, checkpoint_name);
+    }
   }
   engine::Vec3 spawn_at = start_point ? start_point->position() : engine::Vec3(0.0f);
   if (resume_at) {
@@ -166,12 +179,12 @@ engine::Sequence MenuManager::LoadLevelCoroutine(int levelNumber) {
   victoryeffects = scene().find("MotoCS(Clone)/body/ParachuteMan");
   if (victoryeffects) victoryeffects->set_active(false);
   if (resume_at) {
-    _LevelTimer = store().get_float("CheckPointTime" + n);
-    store().set_string("CurrentCheckpoint", checkpoint_name);
+    _LevelTimer = store().get_float(checkpoint_keys::time(_LevelNumber));
+    store().set_string(checkpoint_keys::kCurrent, checkpoint_name);
     store().save();
   } else {
     _LevelTimer = 0.0f;
-    store().remove("CurrentCheckpoint");
+    store().remove(checkpoint_keys::kCurrent);
   }
 
   _FinishTransform = scene().find_with_tag("Finish");
@@ -180,7 +193,7 @@ engine::Sequence MenuManager::LoadLevelCoroutine(int levelNumber) {
   if (_FinishTransform && _PlayerTransform && _DistanceLabel) {
     _DistanceLabel->text = format_distance(_FinishTransform->position(), _PlayerTransform->position());
   }
-  if (_LevelLabel) _LevelLabel->text = "Level " + n;
+  if (_LevelLabel) _LevelLabel->text = format_level_label(_LevelNumber);
   if (_TimeLabel) _TimeLabel->text = format_level_time(_LevelTimer);
   _Crashed = false;
   if (_Overlay) _Overlay->cross_fade_alpha(0.01f, 3.0f);

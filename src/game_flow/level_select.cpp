@@ -1,30 +1,31 @@
 // Level select: the button component, the three building sequences and the
 // way to the mode-select screen.
 #include "ads/ads_controller.h"
+#include "game_flow/game_modes.h"
 #include "game_flow/level_button_script.h"
 #include "game_flow/menu_manager.h"
+#include "game_flow/progress.h"
 #include "platform/store.h"
-
-int level_button_label(int n) {
-  if (n >= 16 && n <= 30) return n - 15;
-  if (n >= 31 && n <= 40) return n - 30;
-  return n;
-}
 
 void LevelButtonScript::SetLevelNumber(int levelNumber) {
   _Text = object().get_component_in_children<engine::UiText>(true);
   LevelName = levelNumber;
   LevelLocked = true;
-  if (MenuManager::m1 && store().get_int("levelMax") >= LevelName) LevelLocked = false;
-  if (MenuManager::m2 && store().get_int("levelMax1") >= LevelName) LevelLocked = false;
-  if (MenuManager::m3 && store().get_int("levelMax2") >= LevelName) LevelLocked = false;
+  const struct {
+    bool selected;
+    modes::Mode mode;
+  } choices[] = {
+      {MenuManager::m1, modes::Mode::one}, {MenuManager::m2, modes::Mode::two}, {MenuManager::m3, modes::Mode::three}};
+  for (const auto& choice : choices) {
+    if (choice.selected && store().get_int(progress::unlock_key(choice.mode)) >= LevelName) LevelLocked = false;
+  }
 
   auto* image = object().get_component<engine::UiImage>();
   if (LevelLocked) {
     if (image) image->texture = lockimg;
     return;
   }
-  if (_Text) _Text->text = std::to_string(level_button_label(LevelName));
+  if (_Text) _Text->text = std::to_string(modes::number_within_mode(LevelName));
   if (image) image->texture = unlockimg;
 }
 
@@ -78,6 +79,13 @@ engine::Sequence MenuManager::populate(engine::ObjectRef container, int first, i
   }
 }
 
-engine::Sequence MenuManager::PopulateLevelButtons() { return populate(_LevelButtonsContainer, 1, 15); }
-engine::Sequence MenuManager::PopulateLevelButtons1() { return populate(_LevelButtonsContainer1, 16, 30); }
-engine::Sequence MenuManager::PopulateLevelButtons2() { return populate(_LevelButtonsContainer2, 31, _NumberLevels); }
+engine::Sequence MenuManager::PopulateLevelButtons() {
+  return populate(_LevelButtonsContainer, modes::first_level(modes::Mode::one), modes::last_level(modes::Mode::one));
+}
+engine::Sequence MenuManager::PopulateLevelButtons1() {
+  return populate(_LevelButtonsContainer1, modes::first_level(modes::Mode::two), modes::last_level(modes::Mode::two));
+}
+// Mode 3 runs to the scene's last level.
+engine::Sequence MenuManager::PopulateLevelButtons2() {
+  return populate(_LevelButtonsContainer2, modes::first_level(modes::Mode::three), _NumberLevels);
+}

@@ -7,10 +7,6 @@
 #include "platform/device.h"
 #include "platform/store.h"
 
-#include <fmt/format.h>
-
-#include <cmath>
-
 void MenuManager::awake() { Instance = this; }
 
 void MenuManager::start() {
@@ -29,27 +25,24 @@ void MenuManager::start() {
   }
 }
 
-engine::Object* MenuManager::panel(std::size_t index) const {
+modes::Mode MenuManager::mode() {
+  if (m1) return modes::Mode::one;
+  if (m2) return modes::Mode::two;
+  if (m3) return modes::Mode::three;
+  return modes::Mode::none;
+}
+
+void MenuManager::select_mode(modes::Mode mode) {
+  m1 = mode == modes::Mode::one;
+  m2 = mode == modes::Mode::two;
+  m3 = mode == modes::Mode::three;
+}
+
+engine::Object* MenuManager::panel(screens::Screen screen) const {
   engine::Object* root = canvas.get();
-  return root ? root->child(index) : nullptr;
+  return root ? root->child(screens::index(screen)) : nullptr;
 }
 
 void MenuManager::start_named(std::string_view name, engine::Sequence sequence) {
   start_sequence(name, std::move(sequence));
-}
-
-std::string format_level_time(float seconds) {
-  // Whole milliseconds, halves away from zero; hours are not shown.
-  const long long ms = std::llround(static_cast<double>(seconds) * 1000.0);
-  const long long minutes = (ms / 60000) % 60;
-  const long long secs = (ms / 1000) % 60;
-  const long long hundredths = (ms % 1000) / 10;
-  return fmt::format("{:02}:{:02}:{:02}", minutes, secs, hundredths);
-}
-
-std::string format_distance(engine::Vec3 finish, engine::Vec3 player) {
-  const double dx = static_cast<double>(finish.x) - static_cast<double>(player.x);
-  const double dz = static_cast<double>(finish.z) - static_cast<double>(player.z);
-  const double metres = std::nearbyint(std::sqrt(dx * dx + dz * dz));  // halves to even
-  return fmt::format("Distance To Finish: {}m", static_cast<long long>(metres));
 }

@@ -11,6 +11,8 @@
 // ride's outcomes, level select, and the menus with their music.
 #pragma once
 
+#include "game_flow/game_modes.h"
+#include "game_flow/screens.h"
 #include "platform/audio.h"
 #include "platform/render.h"
 #include "platform/scene.h"
@@ -169,8 +171,14 @@ class MenuManager : public engine::Component {
   void PlayButtonSound();
 
   // --- Helpers shared by the parts ----------------------------------------------------------
-  /// Canvas child `index` (the screens the operations address by position).
-  engine::Object* panel(std::size_t index) const;
+  /// The mode the flags select (mode 1 first, should several be set); none
+  /// before the first choice.
+  static modes::Mode mode();
+  /// Sets the flag of `mode` and clears the other two (all three for none).
+  static void select_mode(modes::Mode mode);
+  /// The canvas's child for `screen` (the screens the operations address by
+  /// position); null without a canvas.
+  engine::Object* panel(screens::Screen screen) const;
   /// Starts the named sequence on this manager (a thin wrapper that keeps the
   /// game's sequence names in one place).
   void start_named(std::string_view name, engine::Sequence sequence);
@@ -188,10 +196,3 @@ class MenuManager : public engine::Component {
 
   ride::ControlInput controls_;  // the keys and gamepad, read once a frame
 };
-
-/// Text of the ride timer: minutes within the hour, seconds, hundredths
-/// ("01:05:50" for 65.5 s), each at least two digits.
-std::string format_level_time(float seconds);
-/// The horizontal distance text "Distance To Finish: 12m" (x and z only,
-/// rounded to the nearest whole metre, halves to even).
-std::string format_distance(engine::Vec3 finish, engine::Vec3 player);

@@ -10,6 +10,8 @@
 
 namespace {
 
+using screens::Screen;
+
 AdsController* ads() { return AdsController::Instance.get(); }
 
 void show(engine::Object* o, bool on) {
@@ -24,57 +26,55 @@ void MenuManager::ButtonFunction(const std::string& ButtonName) {
   PlayButtonSound();
   const std::string& name = ButtonName;
   if (name == "Play") {
-    show(panel(2), false);
-    show(panel(5), true);
+    show(panel(Screen::main_menu), false);
+    show(panel(Screen::mode_select), true);
   }
   if (name == "setting") {
-    show(panel(2), false);
-    show(panel(4), true);
+    show(panel(Screen::main_menu), false);
+    show(panel(Screen::settings), true);
     if (AdsController* a = ads()) a->ShowBannerAd_Admob(2);
   }
   if (name == "settingBack") {
-    show(panel(4), false);
-    show(panel(2), true);
+    show(panel(Screen::settings), false);
+    show(panel(Screen::main_menu), true);
     if (AdsController* a = ads()) a->HideBannerAd_Admob(2);
   }
   if (name == "exit") {
-    show(panel(2), false);
-    show(panel(15), true);
-    show(panel(3), true);
+    show(panel(Screen::main_menu), false);
+    show(panel(Screen::ad_loading_notice), true);
+    show(panel(Screen::exit_confirmation), true);
     start_named("AdLoading", AdLoading());
   }
   if (name == "no") {
-    show(panel(2), true);
-    show(panel(3), false);
+    show(panel(Screen::main_menu), true);
+    show(panel(Screen::exit_confirmation), false);
     if (AdsController* a = ads()) a->HideBannerAd_Admob(2);
   }
   if (name == "yes") device().quit();
   if (name == "rate") device().open_url(settings::kStorePageUrl);
   if (name == "privacypolicy") device().open_url(settings::kPrivacyPolicyUrl);
   if (name == "LevelBack1") {
-    show(panel(6), false);
-    show(panel(5), true);
+    show(panel(Screen::level_select1), false);
+    show(panel(Screen::mode_select), true);
   }
   if (name == "LevelBack2") {
-    show(panel(7), false);
-    show(panel(5), true);
+    show(panel(Screen::level_select2), false);
+    show(panel(Screen::mode_select), true);
   }
   if (name == "LevelBack3") {
-    show(panel(8), false);
-    show(panel(5), true);
+    show(panel(Screen::level_select3), false);
+    show(panel(Screen::mode_select), true);
   }
   if (name == "ModeBack") {
-    show(panel(5), false);
-    show(panel(2), true);
+    show(panel(Screen::mode_select), false);
+    show(panel(Screen::main_menu), true);
   }
   if (name == "Home") start_named("homeads", homeads());
 }
 
 void MenuManager::Mode1() {
   PlayButtonSound();
-  m1 = true;
-  m2 = false;
-  m3 = false;
+  select_mode(modes::Mode::one);
   show(_ModeSelect, false);
   LoadLevelSelect();
   show(Env, false);
@@ -84,9 +84,7 @@ void MenuManager::Mode1() {
 
 void MenuManager::Mode2() {
   PlayButtonSound();
-  m1 = false;
-  m2 = true;
-  m3 = false;
+  select_mode(modes::Mode::two);
   show(_ModeSelect, false);
   LoadLevelSelect1();
   show(Env, true);
@@ -96,9 +94,7 @@ void MenuManager::Mode2() {
 
 void MenuManager::Mode3() {
   PlayButtonSound();
-  m1 = false;
-  m2 = false;
-  m3 = true;
+  select_mode(modes::Mode::three);
   show(_ModeSelect, false);
   LoadLevelSelect2();
   show(Env, false);
@@ -117,11 +113,11 @@ void MenuManager::LoadMainMenu() {
 
 engine::Sequence MenuManager::homeads() {
   if (AdsController* a = ads()) a->HideBannerAd_Admob(2);
-  show(panel(15), true);
+  show(panel(Screen::ad_loading_notice), true);
   co_await engine::wait_seconds(1.5);
   if (AdsController* a = ads()) a->ShowInterstitialAd_Admob();
   co_await engine::wait_seconds(0.5);
-  show(panel(15), false);
+  show(panel(Screen::ad_loading_notice), false);
   scene().load("Game");
 }
 

@@ -4,14 +4,20 @@
 
 namespace progress {
 
+const char* unlock_key(modes::Mode mode) {
+  switch (mode) {
+    case modes::Mode::one: return "levelMax";
+    case modes::Mode::two: return "levelMax1";
+    case modes::Mode::three: return "levelMax2";
+    case modes::Mode::none: break;
+  }
+  return "";
+}
+
 void seed_unlock_keys(engine::Store& store) {
-  const struct {
-    const char* key;
-    int first_level;
-  } seeds[] = {{"levelMax", 1}, {"levelMax1", 16}, {"levelMax2", 31}};
-  for (const auto& seed : seeds) {
-    if (!store.has(seed.key)) {
-      store.set_int(seed.key, seed.first_level);
+  for (modes::Mode mode : modes::kModes) {
+    if (!store.has(unlock_key(mode))) {
+      store.set_int(unlock_key(mode), modes::first_level(mode));
       store.save();
     }
   }
@@ -20,12 +26,13 @@ void seed_unlock_keys(engine::Store& store) {
 void apply_unlock_rule(engine::Store& store, int level_number, bool m1, bool m2, bool m3) {
   const struct {
     bool selected;
-    const char* key;
-  } modes[] = {{m1, "levelMax"}, {m2, "levelMax1"}, {m3, "levelMax2"}};
-  for (const auto& mode : modes) {
-    if (!mode.selected) continue;
-    if (level_number >= store.get_int(mode.key)) {
-      store.set_int(mode.key, level_number + 1);
+    modes::Mode mode;
+  } choices[] = {{m1, modes::Mode::one}, {m2, modes::Mode::two}, {m3, modes::Mode::three}};
+  for (const auto& choice : choices) {
+    if (!choice.selected) continue;
+    const char* key = unlock_key(choice.mode);
+    if (level_number >= store.get_int(key)) {
+      store.set_int(key, level_number + 1);
       store.save();
     }
   }

@@ -3,6 +3,8 @@
 // ("best" + level number). Every write is saved at once.
 #pragma once
 
+#include "game_flow/game_modes.h"
+
 #include <string>
 
 namespace engine {
@@ -10,6 +12,10 @@ class Store;
 }
 
 namespace progress {
+
+/// The key of the highest level of `mode` that may be played: "levelMax",
+/// "levelMax1" or "levelMax2" for modes 1, 2 and 3 (an int). Empty for none.
+const char* unlock_key(modes::Mode mode);
 
 /// Writes the first level of each mode as unlocked where no value is stored
 /// yet ("levelMax" 1, "levelMax1" 16, "levelMax2" 31), saving after each.

@@ -2,6 +2,7 @@
 // distance, keys and gamepad, pause, restart), the on-screen buttons, pause
 // and the two restarts.
 #include "ads/ads_controller.h"
+#include "game_flow/hud_text.h"
 #include "game_flow/menu_manager.h"
 #include "platform/physics.h"
 #include "ride/motorcycle_controller.h"
@@ -116,7 +117,7 @@ void MenuManager::PausePressed() {
     time().set_scale(1.0f);
     if (_GameScreen1) _GameScreen1->set_active(true);
   } else {
-    if (engine::Object* notice = panel(15)) notice->set_active(true);
+    if (engine::Object* notice = panel(screens::Screen::ad_loading_notice)) notice->set_active(true);
     if (_PausedScreen) _PausedScreen->set_active(true);
     if (_GameScreen1) _GameScreen1->set_active(false);
     if (_GameScreen2) _GameScreen2->set_active(false);

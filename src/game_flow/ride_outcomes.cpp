@@ -2,12 +2,15 @@
 // screen), the crash screen, the ad break after either, and the ways on:
 // next level, play again, skip level.
 #include "ads/ads_controller.h"
+#include "game_flow/hud_text.h"
 #include "game_flow/menu_manager.h"
 #include "game_flow/progress.h"
 #include "platform/input.h"
 #include "ride/camera_controller.h"
 
 namespace {
+
+using screens::Screen;
 
 AdsController* ads() { return AdsController::Instance.get(); }
 
@@ -51,13 +54,13 @@ void MenuManager::Finished() {
   progress::apply_unlock_rule(store(), _LevelNumber, m1, m2, m3);
   show(_GameScreen1, false);
   show(_GameScreen2, false);
-  if (engine::Object* notice = panel(15)) notice->set_active(true);
+  if (engine::Object* notice = panel(Screen::ad_loading_notice)) notice->set_active(true);
   show(_WinScreen, true);
   start_named("AdLoading", AdLoading());
   skiplvlcount += 1;
   DeleteCheckpoint();
   progress::apply_best_time_rule(store(), _LevelNumber, _LevelTimer);
-  if (_WinLabel) _WinLabel->text = "YOUR TIME: " + (_TimeLabel ? _TimeLabel->text : std::string());
+  if (_WinLabel) _WinLabel->text = format_win_time(_TimeLabel ? _TimeLabel->text : std::string());
   if (engine::Object* camera = scene().find("PlayerCamera")) {
     if (auto* follow = camera->get_component<CameraController>()) follow->set_enabled(true);
   }
@@ -67,7 +70,7 @@ void MenuManager::FinishCall() { Finished(); }
 
 void MenuManager::Crashed() {
   if ((_PausedScreen && _PausedScreen->active_self()) || _Crashed) return;
-  if (engine::Object* notice = panel(15)) notice->set_active(true);
+  if (engine::Object* notice = panel(Screen::ad_loading_notice)) notice->set_active(true);
   _Crashed = true;
   start_named("AdLoading", AdLoading());
   start_named("CrashedCoroutine", CrashedCoroutine());
@@ -96,27 +99,27 @@ engine::Sequence MenuManager::CrashedCoroutine() {
 engine::Sequence MenuManager::AdLoading() {
   co_await engine::wait_seconds(0.5);
   auto notice = [this](bool on) {
-    if (engine::Object* n = panel(15)) n->set_active(on);
+    if (engine::Object* n = panel(Screen::ad_loading_notice)) n->set_active(on);
   };
   auto interstitial = [] {
     if (AdsController* a = ads()) a->ShowInterstitialAd_Admob();
   };
 
-  if (shown_in_hierarchy(panel(3))) {  // the exit confirmation
+  if (shown_in_hierarchy(panel(Screen::exit_confirmation))) {
     co_await engine::wait_seconds(1.0);
     interstitial();
     notice(false);
     if (AdsController* a = ads()) a->ShowBannerAd_Admob(2);
   }
-  if (shown_in_hierarchy(panel(5))) notice(false);  // the mode select
-  for (std::size_t level_select : {6u, 7u, 8u}) {
+  if (shown_in_hierarchy(panel(Screen::mode_select))) notice(false);
+  for (Screen level_select : {Screen::level_select1, Screen::level_select2, Screen::level_select3}) {
     if (!shown_in_hierarchy(panel(level_select))) continue;
     notice(true);
     co_await engine::wait_seconds(1.5);
     interstitial();
     notice(false);
   }
-  if (shown_in_hierarchy(panel(14))) {  // the crash screen
+  if (shown_in_hierarchy(panel(Screen::crashed))) {
     co_await engine::wait_seconds(1.5);
     interstitial();
     notice(false);
@@ -154,7 +157,7 @@ void MenuManager::LoadNextLevelButtonPress() {
     a->HideBannerAd_Admob(1);
     a->HideBannerAd_Admob(2);
   }
-  if (_LevelNumber == 15 || _LevelNumber == 30) {
+  if (_LevelNumber == modes::last_level(modes::Mode::one) || _LevelNumber == modes::last_level(modes::Mode::two)) {
     // The last level of mode 1 or 2: back to the mode select.
     fade_overlay_in_at_once();
     LoadLevelSelect();

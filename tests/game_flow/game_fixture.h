@@ -6,7 +6,9 @@
 #include "content/game_scene.h"
 #include "content/resources.h"
 #include "content/scenes.h"
+#include "game_flow/game_modes.h"
 #include "game_flow/menu_manager.h"
+#include "game_flow/screens.h"
 #include "platform/audio.h"
 #include "platform/physics.h"
 #include "platform/resources.h"
@@ -85,9 +87,7 @@ class GameSession {
   void run(double seconds) { hw.seconds(seconds); }
   /// Picks a mode's level and runs the loader to its end (about 10.5 s).
   void ride_level(int level) {
-    MenuManager::m1 = level <= 15;
-    MenuManager::m2 = level >= 16 && level <= 30;
-    MenuManager::m3 = level >= 31;
+    MenuManager::select_mode(modes::mode_of_level(level));
     mm().LoadLevel(level);
     run_until_loaded();
   }
@@ -96,7 +96,7 @@ class GameSession {
     for (int i = 0; i < 60 * 20 && mm().running_sequences("LoadLevelCoroutine") > 0; ++i) hw.frames(1);
   }
   std::string text(const engine::Ref<engine::UiText>& label) const { return label ? label->text : std::string(); }
-  engine::Object* panel(std::size_t i) { return mm().panel(i); }
+  engine::Object* panel(screens::Screen screen) { return mm().panel(screen); }
 
   HeadlessWorld hw;
   AdsController* ads_ = nullptr;

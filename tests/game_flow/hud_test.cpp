@@ -1,5 +1,6 @@
 // The ride's display and controls.
 #include "game_fixture.h"
+#include "game_flow/hud_text.h"
 #include "ride/motorcycle_controller.h"
 
 #include <gtest/gtest.h>

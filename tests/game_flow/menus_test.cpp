@@ -8,6 +8,7 @@
 
 namespace {
 
+using screens::Screen;
 using testing_support::GameFixture;
 
 struct MenuTest : GameFixture {
@@ -22,6 +23,22 @@ struct MenuTest : GameFixture {
   }
   std::string label_of(LevelButtonScript* b) { return b->_Text ? b->_Text->text : ""; }
 };
+
+TEST(Modes, EachLevelHasOneModeAndItsButtonCountsFromOneWithinIt) {
+  using modes::Mode;
+  const struct {
+    int level;
+    Mode mode;
+    int button;
+  } cases[] = {{1, Mode::one, 1},   {15, Mode::one, 15},  {16, Mode::two, 1},
+               {30, Mode::two, 15}, {31, Mode::three, 1}, {40, Mode::three, 10}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(modes::mode_of_level(c.level), c.mode) << c.level;
+    EXPECT_EQ(modes::number_within_mode(c.level), c.button) << c.level;
+    EXPECT_GE(c.level, modes::first_level(c.mode));
+    EXPECT_LE(c.level, modes::last_level(c.mode));
+  }
+}
 
 TEST_F(MenuTest, StartUpSeedsTheUnlocksShowsTheMainMenuAndLogsIt) {
   EXPECT_EQ(store().get_int("levelMax"), 1);
@@ -98,22 +115,22 @@ TEST_F(MenuTest, ALockedButtonOnlyClicksAndHidesTheBanners) {
 
 TEST_F(MenuTest, ExitThenNoAndSettingThenBack) {
   mm().ButtonFunction("exit");
-  EXPECT_TRUE(panel(3)->active_self());
-  EXPECT_FALSE(panel(2)->active_self());
+  EXPECT_TRUE(panel(Screen::exit_confirmation)->active_self());
+  EXPECT_FALSE(panel(Screen::main_menu)->active_self());
   run(1.6);  // the exit ad break shows banner 2
   EXPECT_TRUE(ads().banner_requested(2));
   EXPECT_EQ(ads().count("ShowInterstitialAd_Admob"), 1);
   mm().ButtonFunction("no");
-  EXPECT_TRUE(panel(2)->active_self());
-  EXPECT_FALSE(panel(3)->active_self());
+  EXPECT_TRUE(panel(Screen::main_menu)->active_self());
+  EXPECT_FALSE(panel(Screen::exit_confirmation)->active_self());
   EXPECT_FALSE(ads().banner_requested(2));
 
   mm().ButtonFunction("setting");
-  EXPECT_TRUE(panel(4)->active_self());
+  EXPECT_TRUE(panel(Screen::settings)->active_self());
   EXPECT_TRUE(ads().banner_requested(2));
   mm().ButtonFunction("settingBack");
-  EXPECT_FALSE(panel(4)->active_self());
-  EXPECT_TRUE(panel(2)->active_self());
+  EXPECT_FALSE(panel(Screen::settings)->active_self());
+  EXPECT_TRUE(panel(Screen::main_menu)->active_self());
   EXPECT_FALSE(ads().banner_requested(2));
 }
 
@@ -121,10 +138,10 @@ TEST_F(MenuTest, ButtonNamesAreCaseSensitive) {
   const int clicks = world().audio().times_played("button_click");
   mm().ButtonFunction("play");
   EXPECT_EQ(world().audio().times_played("button_click"), clicks + 1);
-  EXPECT_TRUE(panel(2)->active_self());
-  EXPECT_FALSE(panel(5)->active_self());
+  EXPECT_TRUE(panel(Screen::main_menu)->active_self());
+  EXPECT_FALSE(panel(Screen::mode_select)->active_self());
   mm().ButtonFunction("Play");
-  EXPECT_TRUE(panel(5)->active_self());
+  EXPECT_TRUE(panel(Screen::mode_select)->active_self());
 }
 
 TEST_F(MenuTest, YesQuitsAndTheWebButtonsOpenOnlyTheirAddresses) {

@@ -9,6 +9,7 @@
 
 namespace {
 
+using screens::Screen;
 using testing_support::GameFixture;
 
 struct OutcomeTest : GameFixture {
@@ -44,7 +45,7 @@ TEST_F(OutcomeTest, AnUntaggedWallCrashesTheRiderAndOpensTheCrashScreen) {
   EXPECT_EQ(ads().count("ShowInterstitialAd_Admob"), 1);
   EXPECT_TRUE(ads().banner_requested(1));
   EXPECT_TRUE(ads().banner_requested(2));
-  EXPECT_FALSE(panel(15)->active_self());
+  EXPECT_FALSE(panel(Screen::ad_loading_notice)->active_self());
 }
 
 TEST_F(OutcomeTest, TheFinishLineAfterACrashDoesNothingAndAfterTheFinishTheGroundIsSafe) {
