@@ -21,12 +21,7 @@ void start_level(engine::World& world, int number) {
     MenuManager* manager = MenuManager::Instance.get();
     if (!*pending || !manager || !manager->is_active_and_enabled()) return;
     *pending = false;
-    MenuManager::select_mode(modes::mode_of_level(number));
-    manager->_MainMenu->set_active(false);
-    // The scenery the mode buttons would have shown.
-    if (manager->Env) manager->Env->set_active(MenuManager::m2);
-    if (manager->Envwater) manager->Envwater->set_active(MenuManager::m3);
-    manager->LoadLevel(number);
+    manager->StartLevel(number);
   });
 }
 

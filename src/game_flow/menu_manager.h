@@ -163,6 +163,10 @@ class MenuManager : public engine::Component {
   void Mode1();
   void Mode2();
   void Mode3();
+  /// Starts level `levelNumber` straight from the main menu (the game's
+  /// `--level N`): selects the level's mode, hides the main menu, shows the
+  /// mode's scenery as the mode buttons do, and starts the level loader.
+  void StartLevel(int levelNumber);
   void LoadMainMenu();
   engine::Sequence homeads();
   engine::Sequence FadeMusic(bool fadeIn);

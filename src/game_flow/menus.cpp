@@ -1,6 +1,6 @@
-// The menus: the main-menu and navigation buttons, the mode choice, home,
-// the music fades, the sound switch and the click; and the scene components
-// that lead to the Game scene.
+// The menus: the main-menu and navigation buttons, the mode choice (and the
+// direct start of a level), home, the music fades, the sound switch and the
+// click; and the scene components that lead to the Game scene.
 #include "ads/ads_controller.h"
 #include "game_flow/menu_manager.h"
 #include "game_flow/scene_components.h"
@@ -100,6 +100,14 @@ void MenuManager::Mode3() {
   show(Env, false);
   show(Envwater, true);
   show(_LevelSelect2, true);
+}
+
+void MenuManager::StartLevel(int levelNumber) {
+  select_mode(modes::mode_of_level(levelNumber));
+  show(_MainMenu, false);
+  show(Env, m2);
+  show(Envwater, m3);
+  LoadLevel(levelNumber);
 }
 
 void MenuManager::LoadMainMenu() {

@@ -145,6 +145,28 @@ TEST_F(LoaderTest, EachModePicksItsLook) {
   EXPECT_EQ(world().renderer().sky(), mm().sky[static_cast<std::size_t>(mm().RandomChangeSky)]);
 }
 
+TEST(DirectStart, TakesTheLevelsModeAndSceneryAndLoadsIt) {
+  const struct {
+    int level;
+    modes::Mode mode;
+    bool park;  // mode 2's scenery
+    bool sea;   // mode 3's
+  } cases[] = {
+      {15, modes::Mode::one, false, false}, {16, modes::Mode::two, true, false}, {31, modes::Mode::three, false, true}};
+  for (const auto& c : cases) {
+    testing_support::GameSession game;
+    MenuManager& mm = game.mm();
+    mm.StartLevel(c.level);
+    EXPECT_EQ(MenuManager::mode(), c.mode) << c.level;
+    EXPECT_FALSE(mm._MainMenu->active_self());
+    EXPECT_EQ(mm.Env->active_self(), c.park) << c.level;
+    EXPECT_EQ(mm.Envwater->active_self(), c.sea) << c.level;
+    game.run_until_loaded();
+    EXPECT_EQ(mm._LevelNumber, c.level);
+    EXPECT_TRUE(mm._GameScreen2->active_self()) << "riding level " << c.level;
+  }
+}
+
 TEST_F(LoaderTest, AMissingLevelTakesThePlayerBackToTheLevelSelect) {
   MenuManager::m1 = true;
   mm().LoadLevel(41);  // the game ships levels 1 to 40 and the fixture adds no level 41
