@@ -1,12 +1,11 @@
 #include "content/test_course.h"
 
 #include "content/bike.h"
+#include "content/camera_rig.h"
 #include "content/ride_buttons.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/world.h"
-#include "ride/camera_controller.h"
-#include "ride/camera_shake.h"
 #include "ride/motorcycle_controller.h"
 #include "ride/preview_rider.h"
 
@@ -148,7 +147,7 @@ void build_course(engine::Scene& scene) {
   bomb(scene, course);
   slab(scene, course, "Wall", Layout::kWall, Layout::kWall + 1.0f, 6.0f, 6.0f, l.concrete, "Untagged");
 
-  player_camera(scene);
+  player_camera(scene, course_camera_view());
   scene.instantiate(bike_template(), start.position(), engine::identity_rotation());
   scene.create("CourseStart").add_component<CourseStart>();
   preview_controls(scene);
@@ -157,19 +156,5 @@ void build_course(engine::Scene& scene) {
 }  // namespace
 
 engine::SceneDefinition test_course() { return engine::SceneDefinition{kTestCourse, build_course}; }
-
-engine::Object& player_camera(engine::Scene& scene) {
-  Object& camera = scene.create("PlayerCamera");
-  auto& follow = camera.add_component<CameraController>();
-  // From the near side (-z), a little above, looking a few metres ahead so
-  // that the course to come shows on the right.
-  follow._PositionOffset = Vec3(3.5f, 1.8f, -12.0f);
-  follow._RotationOffset = Vec3(3.5f, 0.6f, 0.0f);
-  camera.set_position(follow._PositionOffset + Vec3(0, 0.6f, 0));
-  Object& lens = scene.create("Lens", &camera);
-  lens.add_component<engine::Camera>();
-  lens.add_component<CameraShake>();
-  return camera;
-}
 
 }  // namespace content

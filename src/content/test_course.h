@@ -7,8 +7,9 @@
 //   untagged wall behind it (x 360). The ground is one triangle mesh, tagged
 //   "Ground".
 //
-// It also holds the ride camera, a sun and a sky, and the bike, spawned at
-// "Start" with its wheels free at once (there is no count-down here).
+// It also holds the ride camera (camera_rig.h, with the course's view), a sun
+// and a sky, and the bike, spawned at "Start" with its wheels free at once
+// (there is no count-down here).
 #pragma once
 
 #include "platform/scene.h"
@@ -30,10 +31,5 @@ struct TestCourseLayout {
 
 /// The scene definition of the test course.
 engine::SceneDefinition test_course();
-
-/// The ride camera: "PlayerCamera" with CameraController (a side view from
-/// -z that shows the bike and the course ahead), and its child "Lens" with
-/// the Camera and a CameraShake. Returns "PlayerCamera".
-engine::Object& player_camera(engine::Scene& scene);
 
 }  // namespace content
