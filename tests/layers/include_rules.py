@@ -31,9 +31,7 @@ DEVICE_LIBRARIES = [
 # Known breaks of a rule, one a line: (the including file's layer, the
 # included layer). Delete a line once its break is gone; the check fails
 # while a listed break no longer occurs, so none outlives its fix.
-KNOWN_BREAKS = {
-    ("ride", "game_flow"),  # the bike, its trigger and the checkpoints still call MenuManager
-}
+KNOWN_BREAKS = set()
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
