@@ -77,4 +77,10 @@ class Log {
   std::uint64_t frame_ = 0;
 };
 
+/// `text` in double quotes for a log line or a message, however long or
+/// binary it is: at most `max_bytes` of it, with quotes, backslashes and every
+/// byte that is not printable ASCII written as an escape (\", \\, \xNN), and
+/// "..." after the closing quote if it was cut.
+std::string log_quote(std::string_view text, std::size_t max_bytes = 48);
+
 }  // namespace engine

@@ -35,12 +35,15 @@ class StoreFile {
   virtual ~StoreFile() = default;
   /// Every stored key and value, read once when the store opens.
   virtual std::map<std::string, StoreValue, std::less<>> load() = 0;
-  /// Applies `changes` in order as one durable transaction. False (with a log
-  /// line) if the device refused; the changes are then kept for the next save.
+  /// Applies `changes` in order as one durable transaction. False if the
+  /// device refused (one log line when saving starts to fail, not one per
+  /// save); the changes are then kept for the next save.
   virtual bool commit(const std::vector<StoreChange>& changes) = 0;
 };
 
-/// A StoreFile that keeps its values in memory only (tests, tools).
+/// A StoreFile that keeps its values in memory only: tests, tools, and a run
+/// whose store file the device refused (it then starts with what the file
+/// held, if it could be read).
 class MemoryStoreFile final : public StoreFile {
  public:
   std::map<std::string, StoreValue, std::less<>> load() override { return values; }

@@ -2,7 +2,7 @@
 
 #include "platform/assert.h"
 #include "platform/log.h"
-#include "platform/sqlite/move_aside.h"
+#include "platform/sqlite/database_file.h"
 
 #include <sqlite3.h>
 
@@ -13,18 +13,39 @@
 namespace engine {
 namespace {
 
-constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS events(id INTEGER PRIMARY KEY, service TEXT NOT NULL, name TEXT NOT NULL,"
-    " parameters TEXT NOT NULL, time TEXT NOT NULL, run_seconds REAL NOT NULL, session INTEGER NOT NULL);"
-    "CREATE TABLE IF NOT EXISTS refusals(id INTEGER PRIMARY KEY, service TEXT NOT NULL, name TEXT NOT NULL,"
-    " reason TEXT NOT NULL, time TEXT NOT NULL, run_seconds REAL NOT NULL);"
-    "CREATE TABLE IF NOT EXISTS event_names(service TEXT NOT NULL, name TEXT NOT NULL,"
-    " PRIMARY KEY(service, name)) WITHOUT ROWID;"
-    "CREATE TABLE IF NOT EXISTS user_properties(service TEXT NOT NULL, name TEXT NOT NULL, value TEXT NOT NULL,"
-    " time TEXT NOT NULL, PRIMARY KEY(service, name)) WITHOUT ROWID;"
-    "CREATE TABLE IF NOT EXISTS settings(service TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL,"
-    " PRIMARY KEY(service, key)) WITHOUT ROWID;"
-    "PRAGMA user_version=1;";
+const DatabaseLayout kRecordLayout{
+    .tables =
+        {
+            {"events",
+             {{"id", 1},
+              {"service", 0},
+              {"name", 0},
+              {"parameters", 0},
+              {"time", 0},
+              {"run_seconds", 0},
+              {"session", 0}}},
+            {"refusals", {{"id", 1}, {"service", 0}, {"name", 0}, {"reason", 0}, {"time", 0}, {"run_seconds", 0}}},
+            {"event_names", {{"service", 1}, {"name", 2}}},
+            {"user_properties", {{"service", 1}, {"name", 2}, {"value", 0}, {"time", 0}}},
+            {"settings", {{"service", 1}, {"key", 2}, {"value", 0}}},
+        },
+    // Events are worth keeping but not worth a disk flush each: WAL with
+    // normal synchronisation survives a crash of the game, if not of the
+    // machine.
+    .setup_sql = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;",
+    .create_sql =
+        "CREATE TABLE IF NOT EXISTS events(id INTEGER PRIMARY KEY, service TEXT NOT NULL, name TEXT NOT NULL,"
+        " parameters TEXT NOT NULL, time TEXT NOT NULL, run_seconds REAL NOT NULL, session INTEGER NOT NULL);"
+        "CREATE TABLE IF NOT EXISTS refusals(id INTEGER PRIMARY KEY, service TEXT NOT NULL, name TEXT NOT NULL,"
+        " reason TEXT NOT NULL, time TEXT NOT NULL, run_seconds REAL NOT NULL);"
+        "CREATE TABLE IF NOT EXISTS event_names(service TEXT NOT NULL, name TEXT NOT NULL,"
+        " PRIMARY KEY(service, name)) WITHOUT ROWID;"
+        "CREATE TABLE IF NOT EXISTS user_properties(service TEXT NOT NULL, name TEXT NOT NULL, value TEXT NOT NULL,"
+        " time TEXT NOT NULL, PRIMARY KEY(service, name)) WITHOUT ROWID;"
+        "CREATE TABLE IF NOT EXISTS settings(service TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL,"
+        " PRIMARY KEY(service, key)) WITHOUT ROWID;"
+        "PRAGMA user_version=1;",
+};
 
 // One prepared statement, finalised when it goes out of scope.
 class Statement {
@@ -64,37 +85,12 @@ class Statement {
   bool ok_ = false;
 };
 
-std::string quick_check(sqlite3* db) {
-  Statement check(db, "PRAGMA quick_check");
-  if (!check.next()) return sqlite3_errmsg(db);
-  return check.text(0);
-}
-
-// Opens, sets up and checks a writable record; nullptr and the reason if the
-// file is unusable.
-sqlite3* open_checked(const std::string& target, bool in_memory, std::string& why) {
+// A record in memory, for tests and for a run whose file the device refused.
+sqlite3* open_in_memory() {
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(target.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-      SQLITE_OK) {
-    why = db ? sqlite3_errmsg(db) : "cannot open";
-    sqlite3_close(db);
-    return nullptr;
-  }
-  sqlite3_busy_timeout(db, 2000);
-  // Events are worth keeping but not worth a disk flush each: WAL with normal
-  // synchronisation survives a crash of the game, if not of the machine.
-  const char* mode = in_memory ? "PRAGMA journal_mode=MEMORY;" : "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;";
-  char* message = nullptr;
-  if (sqlite3_exec(db, mode, nullptr, nullptr, &message) != SQLITE_OK ||
-      sqlite3_exec(db, kSchema, nullptr, nullptr, &message) != SQLITE_OK) {
-    why = message ? message : sqlite3_errmsg(db);
-    sqlite3_free(message);
-    sqlite3_close(db);
-    return nullptr;
-  }
-  const std::string verdict = quick_check(db);
-  if (verdict != "ok") {
-    why = "integrity check: " + verdict;
+  if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+          SQLITE_OK ||
+      sqlite3_exec(db, kRecordLayout.create_sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
     sqlite3_close(db);
     return nullptr;
   }
@@ -115,28 +111,44 @@ AnalyticsRecord::AnalyticsRecord(sqlite3* db, std::filesystem::path path, Log* l
 AnalyticsRecord::~AnalyticsRecord() { sqlite3_close(db_); }
 
 std::shared_ptr<AnalyticsRecord> AnalyticsRecord::open(const std::filesystem::path& path, Log& log) {
-  std::string why;
-  if (path.empty()) {
-    sqlite3* db = open_checked(":memory:", true, why);
+  auto in_memory = [&log] {
+    sqlite3* db = open_in_memory();
     MR_ASSERT(db != nullptr);  // an in-memory database only fails when memory does
     return std::shared_ptr<AnalyticsRecord>(new AnalyticsRecord(db, {}, &log));
+  };
+  if (path.empty()) return in_memory();
+  DatabaseFile opened = open_database_file(path, kRecordLayout);
+  const std::string name = path.string();
+  using Outcome = DatabaseFile::Outcome;
+  switch (opened.outcome) {
+    case Outcome::opened: break;
+    case Outcome::fresh_after_move:
+      log.error("analytics record {} is unusable ({}); moved it to {} and started a fresh record", name, opened.why,
+                opened.moved_to->string());
+      break;
+    case Outcome::moved_no_fresh:
+      log.error(
+          "analytics record {} is unusable ({}); moved it to {}, but a fresh record cannot be made ({}): events "
+          "are kept for this run only",
+          name, opened.why, opened.moved_to->string(), opened.fresh_error);
+      return in_memory();
+    case Outcome::unmovable:
+      log.error(
+          "analytics record {} is unusable ({}) and cannot be moved aside ({}); it is left as it is and events "
+          "are kept for this run only",
+          name, opened.why, opened.move_error);
+      return in_memory();
+    case Outcome::refused: {
+      std::error_code ec;
+      const bool there = std::filesystem::exists(path, ec);
+      log.error(
+          "analytics record {} cannot be {} ({}); {}events are kept for this run only (the next launch tries "
+          "again)",
+          name, there ? "opened" : "created", opened.why, there ? "it is left as it is and " : "");
+      return in_memory();
+    }
   }
-  std::error_code ec;
-  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-  sqlite3* db = open_checked(path.string(), false, why);
-  if (!db && std::filesystem::exists(path, ec)) {
-    const std::filesystem::path aside = move_database_aside(path);
-    log.error("analytics record {} is unreadable ({}); moved it to {} and started a fresh record", path.string(), why,
-              aside.string());
-    db = open_checked(path.string(), false, why);
-  }
-  if (!db) {
-    log.error("analytics record {} cannot be created ({}); events are kept for this run only", path.string(), why);
-    db = open_checked(":memory:", true, why);
-    MR_ASSERT(db != nullptr);
-    return std::shared_ptr<AnalyticsRecord>(new AnalyticsRecord(db, {}, &log));
-  }
-  return std::shared_ptr<AnalyticsRecord>(new AnalyticsRecord(db, path, &log));
+  return std::shared_ptr<AnalyticsRecord>(new AnalyticsRecord(opened.db, path, &log));
 }
 
 std::shared_ptr<AnalyticsRecord> AnalyticsRecord::open_read_only(const std::filesystem::path& path, std::string& why) {
@@ -145,17 +157,11 @@ std::shared_ptr<AnalyticsRecord> AnalyticsRecord::open_read_only(const std::file
     why = "missing";
     return nullptr;
   }
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.string().c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-    why = db ? sqlite3_errmsg(db) : "cannot open";
-    sqlite3_close(db);
-    return nullptr;
-  }
-  sqlite3_busy_timeout(db, 2000);
-  const std::string verdict = quick_check(db);
+  sqlite3* db = open_database_for_reading(path, why);
+  if (!db) return nullptr;
   Statement has_events(db, "SELECT 1 FROM events LIMIT 1");
-  if (verdict != "ok" || !has_events.ok()) {
-    why = verdict != "ok" ? "integrity check: " + verdict : "not an analytics record";
+  if (!has_events.ok()) {
+    why = "not an analytics record";
     sqlite3_close(db);
     return nullptr;
   }
@@ -167,6 +173,12 @@ void AnalyticsRecord::write_failed(const char* what) const {
   failing_ = true;
   log_->error("analytics record {}: could not write {}: {}", path_.empty() ? "(memory)" : path_.string(), what,
               sqlite3_errmsg(db_));
+}
+
+void AnalyticsRecord::write_done() const {
+  if (!failing_) return;
+  failing_ = false;
+  if (log_) log_->info("analytics record {}: writing works again", path_.empty() ? "(memory)" : path_.string());
 }
 
 std::string AnalyticsRecord::now_text() {

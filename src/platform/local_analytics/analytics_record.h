@@ -12,10 +12,13 @@
 //   user_properties(service, name, value, time)
 //   settings(service, key, value)     collection switch, session counters
 //
-// A file that cannot be opened or fails its integrity check is renamed aside
-// ("<file>.corrupt-<timestamp>", never deleted) with one error line, and a
-// fresh record starts. If even that fails, the record lives in memory for the
-// run. A failing write logs one error line and the game goes on.
+// A file that is not a database, is corrupt or holds tables that are not the
+// record's is renamed aside ("<file>.corrupt-<timestamp>", never deleted)
+// with one error line, and a fresh record starts. A file the device will not
+// let the game write (a full disk, a read-only folder, an I/O error) is left
+// as it is, with one line, and the record lives in memory for the run; the
+// next launch tries again (see platform/sqlite/database_file.h). When writes
+// start to fail one error line says so, and one line when they work again.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -109,7 +112,7 @@ class AnalyticsRecord {
  private:
   AnalyticsRecord(sqlite3* db, std::filesystem::path path, Log* log);
   void write_failed(const char* what) const;
-  void write_done() const { failing_ = false; }
+  void write_done() const;
 
   sqlite3* db_;
   std::filesystem::path path_;
