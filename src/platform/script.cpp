@@ -110,7 +110,21 @@ const ScriptRunner::Entry* ScriptRunner::lookup(const ScriptLine& line) const {
 }
 
 bool ScriptRunner::load_file(const std::filesystem::path& path) {
-  std::ifstream in(path);
+  // A folder opens as a stream that reads nothing, and a device or a pipe
+  // may never end: only a file of a sensible size is a script.
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    error_ = fmt::format("{}: {}", path.string(),
+                         std::filesystem::is_directory(status) ? "a folder, not a script file"
+                                                               : "not a regular file, which a script must be");
+    return false;
+  }
+  if (std::filesystem::exists(status) && std::filesystem::file_size(path, ec) > kMaxScriptBytes) {
+    error_ = fmt::format("{}: larger than a script may be ({} bytes)", path.string(), kMaxScriptBytes);
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
   if (!in) {
     error_ = fmt::format("{}: cannot read the script", path.string());
     return false;
@@ -124,6 +138,8 @@ bool ScriptRunner::load_text(std::string_view text, std::string_view source_name
   source_ = source_name;
   lines_.clear();
   next_ = 0;
+  // Some editors begin a UTF-8 file with a byte-order mark.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   int number = 0;
   std::size_t start = 0;
   while (start <= text.size()) {
@@ -156,7 +172,7 @@ bool ScriptRunner::load_text(std::string_view text, std::string_view source_name
     if (line.words.empty()) continue;
     const Entry* entry = lookup(line);
     if (!entry) {
-      error_ = fmt::format("{}:{}: unknown command \"{}\"", source_, number, line.text);
+      error_ = fmt::format("{}:{}: unknown command {}", source_, number, log_quote(line.text));
       return false;
     }
     if (entry->check) {
@@ -279,7 +295,7 @@ void ScriptRunner::register_core_commands() {
       "key",
       [](const ScriptLine& l) -> std::optional<std::string> {
         if (l.words.size() != 3 || (l.words[1] != "down" && l.words[1] != "up")) return "expected: key down|up NAME";
-        if (!key_from_name(l.words[2])) return fmt::format("unknown key \"{}\"", l.words[2]);
+        if (!key_from_name(l.words[2])) return fmt::format("unknown key {}", log_quote(l.words[2]));
         return std::nullopt;
       },
       [](ScriptRunner& r, const ScriptLine& l, bool) {
@@ -290,7 +306,7 @@ void ScriptRunner::register_core_commands() {
       "hold",
       [](const ScriptLine& l) -> std::optional<std::string> {
         if (l.words.size() != 3) return "expected: hold NAME SECONDS";
-        if (!key_from_name(l.words[1])) return fmt::format("unknown key \"{}\"", l.words[1]);
+        if (!key_from_name(l.words[1])) return fmt::format("unknown key {}", log_quote(l.words[1]));
         return check_number(l.words[2], "the hold");
       },
       [](ScriptRunner& r, const ScriptLine& l, bool first) {

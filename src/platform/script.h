@@ -64,9 +64,12 @@ class ScriptRunner {
   /// "expect" commands, e.g. "expect text").
   void add_command(std::string name, Check check, Command run);
 
-  /// Reads a script. On a malformed line returns false and sets error() to
-  /// "FILE:LINE: what is wrong".
+  /// Reads a script: a regular file of at most kMaxScriptBytes, in UTF-8
+  /// (a byte-order mark at the start is skipped). On a malformed line
+  /// returns false and sets error() to "FILE:LINE: what is wrong"; a line
+  /// that is quoted there is cut short and escaped (see log_quote).
   bool load_file(const std::filesystem::path& path);
+  static constexpr std::uintmax_t kMaxScriptBytes = 1 << 20;
   bool load_text(std::string_view text, std::string_view source_name = "script");
   const std::string& error() const { return error_; }
 

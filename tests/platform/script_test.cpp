@@ -81,8 +81,8 @@ TEST_F(ScriptTest, WaitsStandStillAtTimeScaleZeroButRealWaitsGoOn) {
 TEST(ScriptParse, MalformedLinesAreRefusedWithTheirLine) {
   World world;
   struct Case {
-    const char* text;
-    const char* error;
+    std::string text;
+    std::string error;
   };
   const Case cases[] = {
       {"wait\n", "t:1: expected: wait SECONDS"},
@@ -92,6 +92,14 @@ TEST(ScriptParse, MalformedLinesAreRefusedWithTheirLine) {
       {"key down Banana\n", "t:1: unknown key \"Banana\""},
       {"expect log \"open\n", "t:1: unterminated quote"},
       {"store x 1.2.3\n", "t:1: the value must be an integer, a number with a dot, or quoted text"},
+      // What the message quotes of a line is short and printable, whatever
+      // the file holds.
+      {"\x01zap\xff\x1b[2J\n", "t:1: unknown command \"\\x01zap\\xFF\\x1B[2J\""},
+      {std::string(100000, 'x') + "\n", "t:1: unknown command \"" + std::string(48, 'x') + "\"..."},
+      {"\xEF\xBB\xBF"
+       "fly\n",
+       "t:1: unknown command \"fly\""},  // an editor's byte-order mark is skipped
+      {"key down \"Up\x07\"\n", "t:1: unknown key \"Up\\x07\""},
   };
   for (const Case& c : cases) {
     ScriptRunner runner(world);
