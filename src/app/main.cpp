@@ -43,7 +43,12 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(data, ec);
 
   engine::Log log;
-  if (!ec) log.attach_file(data / "moto-ridge.log");
+  if (ec) {
+    // The store and the analytics record say what that means for them.
+    log.error("data folder {} cannot be made ({}); the log goes to the terminal only", data.string(), ec.message());
+  } else {
+    log.attach_file(data / "moto-ridge.log");
+  }
 
   engine::WorldConfig config;
   // A fixed frame time replaces the real clock, in a window too (recordings,
@@ -53,6 +58,9 @@ int main(int argc, char** argv) {
   config.data_dir = data;
   if (options.frame_time) config.frame_time = *options.frame_time;
   engine::World world(config, &log);
+  // A headless run has nobody at a desktop to read a web page (soak runs
+  // would start a browser each time a button asks for one).
+  if (options.headless) world.device().set_opens_urls(false);
   world.set_store(std::make_unique<engine::Store>(engine::open_sqlite_store(data / "store.db", log), log));
   app::BackendOptions backends{
       .headless = options.headless, .fullscreen = options.fullscreen, .gles = options.gles, .vsync = options.vsync};
@@ -95,6 +103,27 @@ int main(int argc, char** argv) {
     });
   }
 
+  // --seconds bounds the whole run, whatever happens in it: a level that
+  // cannot be loaded, a scene that is missing, a game paused for ever. Real
+  // time counts, since game time may stand still; headless it is the virtual
+  // clock's.
+  bool ride_never_started = false;
+  if (ride && options.seconds) {
+    const double limit =
+        static_cast<double>(*options.seconds + app::kRideStartAllowance) + app::RideDriver::kAfterOutcome;
+    world.add_frame_hook([&world, &ride, &ride_never_started, limit, asked = false]() mutable {
+      if (asked || world.time().real_time() < limit) return;
+      asked = true;
+      ride_never_started = ride->ride_time() <= 0.0 && !ride->crashed() && !ride->finished();
+      if (ride_never_started) {
+        world.log().error("the ride did not start within {:g} seconds; the run ends", limit);
+      } else {
+        world.log().info("the run ends at its limit of {:g} seconds", limit);
+      }
+      world.request_quit();
+    });
+  }
+
   if (test_course) {
     world.scene().load_now(content::kTestCourse);
   } else if (!options.level.empty()) {
@@ -104,5 +133,6 @@ int main(int argc, char** argv) {
   }
   world.run(options.frames);
   if (ride && options.report) std::printf("%s\n", ride->report().c_str());
-  return script ? script->exit_code() : 0;
+  if (script && script->exit_code() != 0) return script->exit_code();
+  return ride_never_started ? 1 : 0;
 }

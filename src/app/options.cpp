@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include "app/ride_driver.h"
+#include "platform/log.h"
 
 #include <fmt/format.h>
 
@@ -8,6 +9,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <span>
 
 namespace app {
 namespace {
@@ -25,6 +28,37 @@ bool parse_float(std::string_view text, float& out) {
   return ec == std::errc{} && ptr == text.data() + text.size() && std::isfinite(out);
 }
 
+// Options that cannot work together, told before anything starts rather
+// than found out by a run that never ends or silently does less.
+std::optional<std::string> conflicting_options(const Options& o) {
+  const std::pair<bool, const char*> ride_options[] = {
+      {!o.level.empty(), "--level"},        {!o.hold.empty(), "--hold"}, {o.autopilot, "--autopilot"},
+      {o.seconds.has_value(), "--seconds"}, {o.report, "--report"},
+  };
+  if (o.alert_demo) {
+    for (const auto& [given, name] : ride_options) {
+      if (given) return fmt::format("--alert-demo cannot be used with {}: the alert demo has no ride", name);
+    }
+  }
+  if (o.analytics_report) {
+    const std::pair<bool, const char*> run_options[] = {
+        {!o.script.empty(), "--script"},
+        {o.frames != 0, "--frames"},
+        {!o.screenshot.empty(), "--screenshot"},
+        {o.alert_demo, "--alert-demo"},
+    };
+    using OptionList = std::span<const std::pair<bool, const char*>>;
+    for (const OptionList list : {OptionList(ride_options), OptionList(run_options)}) {
+      for (const auto& [given, name] : list) {
+        if (given)
+          return fmt::format("--analytics-report prints the record and exits: it cannot be used with {}", name);
+      }
+    }
+  }
+  if (o.headless && !o.screenshot.empty()) return "--screenshot needs a window: it cannot be used with --headless";
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string usage_text() {
@@ -34,8 +68,8 @@ std::string usage_text() {
          "  --data-dir DIR       where the store, log and analytics record live\n"
          "  --seed N             seed of the random generator (default 0)\n"
          "  --frames N           run N frames, then quit\n"
-         "  --frame-time S       seconds per frame of a fixed clock (headless: 1/60); in a window it\n"
-         "                       replaces the real clock, so a run repeats exactly\n"
+         "  --frame-time S       seconds per frame of a fixed clock, 0.001 to 1 (headless: 1/60); in a\n"
+         "                       window it replaces the real clock, so a run repeats exactly\n"
          "  --script FILE        drive the game with a test script; exit 1 on a failed expectation\n"
          "  --fullscreen         fill the screen instead of a 1280x720 window\n"
          "  --gles               draw with OpenGL ES 3.0 instead of OpenGL 3.3 core\n"
@@ -52,7 +86,8 @@ std::string usage_text() {
          "  --autopilot          the demo rider rides\n"
          "  --hold CONTROLS      hold controls from the start of the ride, comma-separated:\n"
          "                       accelerate, brake, back, forward\n"
-         "  --seconds S          ride at most S seconds of game time, then quit\n"
+         "  --seconds S          ride at most S seconds of game time, then quit; the whole run ends\n"
+         "                       after S + 20 seconds even if the ride never starts (exit 1 then)\n"
          "  --report             print one JSON object about the ride when the run ends\n"
          "  --alert-demo         show the alert panel's four forms, one after another\n";
 }
@@ -86,8 +121,8 @@ ParseResult parse_options(const std::vector<std::string_view>& args) {
         return fail("--frames needs a whole number above 0");
     } else if (arg == "--frame-time") {
       float s = 0;
-      if (!value(v) || !parse_float(v, s) || s <= 0.0f || s > 1.0f)
-        return fail("--frame-time needs seconds above 0 and at most 1");
+      if (!value(v) || !parse_float(v, s) || s < kMinFrameTime || s > 1.0f)
+        return fail("--frame-time needs seconds from 0.001 to 1");
       o.frame_time = s;
     } else if (arg == "--script") {
       if (!value(v) || v.empty()) return fail("--script needs a file");
@@ -141,9 +176,10 @@ ParseResult parse_options(const std::vector<std::string_view>& args) {
     } else if (arg == "--alert-demo") {
       o.alert_demo = true;
     } else {
-      return fail(fmt::format("unknown option \"{}\" (see --help)", arg));
+      return fail(fmt::format("unknown option {} (see --help)", engine::log_quote(arg)));
     }
   }
+  if (auto conflict = conflicting_options(o)) return fail(std::move(*conflict));
   return result;
 }
 

@@ -15,6 +15,12 @@ namespace app {
 
 /// Levels of the game (the last level of mode 3).
 inline constexpr std::uint32_t kLevelCount = modes::kLastLevel;
+/// The shortest --frame-time, in seconds: a thousand frames a second. Below
+/// it a ride of a few seconds would take billions of frames.
+inline constexpr float kMinFrameTime = 0.001f;
+/// Seconds of the whole run, beyond --seconds, that the ride may take to
+/// start (the load screen and the count-down take about ten).
+inline constexpr float kRideStartAllowance = 20.0f;
 
 struct Options {
   bool help = false;
@@ -22,7 +28,7 @@ struct Options {
   std::filesystem::path data_dir;  ///< empty: the user's data folder
   std::uint64_t seed = 0;
   std::uint64_t frames = 0;         ///< 0: run until quit
-  std::optional<float> frame_time;  ///< headless seconds per frame
+  std::optional<float> frame_time;  ///< seconds per frame of a fixed clock, kMinFrameTime to 1
   std::filesystem::path script;
   bool fullscreen = false;           ///< desktop-sized fullscreen window
   bool gles = false;                 ///< OpenGL ES 3.0 context instead of OpenGL 3.3 core
@@ -35,11 +41,13 @@ struct Options {
   std::string level;                     ///< --level: "test" or a level number; empty: the menus
   bool autopilot = false;                ///< --autopilot: the demo rider rides
   std::vector<std::string> hold;         ///< --hold: controls held from the start of the ride
-  std::optional<float> seconds;          ///< --seconds: game seconds of riding, then quit
+  std::optional<float> seconds;          ///< --seconds: game seconds of riding, then quit (see kRideStartAllowance)
   bool report = false;                   ///< --report: one JSON line about the ride at the end
 };
 
-/// Result of parsing: the options, or one line saying what is wrong.
+/// Result of parsing: the options, or one line saying what is wrong (an
+/// option that is unknown or malformed, or options that cannot work
+/// together, such as --alert-demo with --level).
 struct ParseResult {
   Options options;
   std::string error;  ///< empty on success

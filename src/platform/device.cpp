@@ -70,7 +70,11 @@ bool Device::is_openable_url(std::string_view url) {
 
 bool Device::open_url(std::string_view url) {
   if (!is_openable_url(url)) {
-    log_.error("refusing to open \"{}\": only http and https addresses are opened", url);
+    log_.error("refusing to open {}: only http and https addresses are opened", log_quote(url, 200));
+    return false;
+  }
+  if (!opens_urls_) {
+    log_.info("would open {} (no desktop in this run)", url);
     return false;
   }
   std::string address(url);

@@ -47,8 +47,12 @@ class Device {
   /// directly with an argument vector (no shell). Anything else, or an
   /// address with blanks or control characters, is refused with one log
   /// line. When nothing can open it, one log line; the game never waits.
-  /// Returns whether the opener was started.
+  /// Without a desktop (set_opens_urls(false)) it only logs the address it
+  /// would have opened. Returns whether the opener was started.
   bool open_url(std::string_view url);
+  /// Whether open_url starts the opener (the default) or only logs the
+  /// address: headless runs have no desktop to show a page on.
+  void set_opens_urls(bool on) { opens_urls_ = on; }
   /// The program that opens addresses; "xdg-open" unless set (found on PATH).
   void set_url_opener(std::string program) { url_opener_ = std::move(program); }
 
@@ -62,6 +66,7 @@ class Device {
   std::optional<NetworkReachability> network_override_;
   std::function<void()> quit_handler_;
   std::string url_opener_ = "xdg-open";
+  bool opens_urls_ = true;
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -59,6 +60,82 @@ TEST(GameBinary, HeadlessRideOfTheTestCourseReportsOneJsonLine) {
   const std::size_t x = out.find("\"bike_x\":");
   ASSERT_NE(x, std::string::npos);
   EXPECT_GT(std::stof(out.substr(x + 9)), 60.0f) << out;
+}
+
+// Command lines a hostile environment tried: each is refused with exit 2
+// and one clear line, or ends within its limits with its exit code.
+TEST(CommandLineFaults, EveryCommandLineIsRefusedOrEndsWithinItsLimits) {
+  testing_support::TempDir dir;
+  const std::string data = " --headless --data-dir " + (dir / "data").string();
+  // A level file that the reader refuses.
+  std::filesystem::create_directories(dir / "resources" / "levels");
+  std::ofstream(dir / "resources" / "levels" / "Level1.json") << R"({"format": 1, "bogus": 3})";
+  std::filesystem::create_directories(dir / "folder.script");
+  {
+    std::ofstream binary(dir / "binary.script", std::ios::binary);
+    for (int i = 0; i < 4000; ++i) binary << static_cast<char>((i * 7919 + 13) % 256);
+  }
+  std::ofstream(dir / "bom.script", std::ios::binary) << "\xEF\xBB\xBFstore levelMax 3\nexpect store levelMax 3\n";
+  const std::string bad_levels = "MR_RESOURCES=" + (dir / "resources").string();
+  struct Case {
+    std::string environment;  // variables set for the run
+    std::string args;
+    int code;
+    std::string says;
+  } cases[] = {
+      {"", "--alert-demo --level 3 --seconds 5" + data, 2,
+       "moto-ridge: --alert-demo cannot be used with --level: the alert demo has no ride\n"},
+      {"", "--level test --hold accelerate --seconds 5 --frame-time 1e-9" + data, 2,
+       "moto-ridge: --frame-time needs seconds from 0.001 to 1\n"},
+      {"", "--screenshot shot.png" + data, 2,
+       "moto-ridge: --screenshot needs a window: it cannot be used with --headless\n"},
+      {"", "--script " + (dir / "folder.script").string() + data, 2,
+       "moto-ridge: " + (dir / "folder.script").string() + ": a folder, not a script file\n"},
+      {"", "--script /dev/zero" + data, 2, "moto-ridge: /dev/zero: not a regular file, which a script must be\n"},
+      {"", "--script " + (dir / "binary.script").string() + data, 2, ": unknown command \"\\x0D"},
+      {"", "--script " + (dir / "bom.script").string() + data, 0, "/bom.script passed"},
+      // A data folder that cannot be made: the run goes on and says so.
+      {"", "--headless --frames 30 --data-dir " + (dir / "bom.script" / "data").string(), 0,
+       "cannot be made (Not a directory); the log goes to the terminal only\n"},
+      // The level cannot be loaded, so the ride never starts: the run ends
+      // at 5 + 20 + 1 seconds all the same, and says why.
+      {bad_levels, "--level 1 --seconds 5 --report" + data, 1,
+       "error: the ride did not start within 26 seconds; the run ends\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    // A run that never ends is stopped, and fails here, after a minute.
+    const testing_support::GameRun r =
+        testing_support::run_game("env " + c.environment + " timeout -s KILL 60 " + MR_GAME_BINARY, c.args);
+    EXPECT_EQ(r.code, c.code) << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+    if (c.code == 2) {
+      EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+      EXPECT_LT(r.output.size(), 300u) << "a short message, whatever the file holds";
+      EXPECT_TRUE(std::all_of(r.output.begin(), r.output.end(),
+                              [](char ch) { return ch == '\n' || (ch >= 0x20 && ch < 0x7f); }))
+          << "printable: " << r.output;
+    }
+    if (!c.environment.empty()) { EXPECT_NE(r.output.find("\"game_seconds\":26.0"), std::string::npos) << r.output; }
+  }
+}
+
+// A headless run has no desktop: a button that asks for a web page logs the
+// address and starts no opener.
+TEST(CommandLineFaults, AHeadlessRunOpensNoWebPage) {
+  testing_support::TempDir dir;
+  std::filesystem::create_directories(dir / "bin");
+  const std::filesystem::path opener = dir / "bin" / "xdg-open";
+  std::ofstream(opener) << "#!/bin/sh\necho \"$@\" >> " << (dir / "opened").string() << "\n";
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  std::ofstream(dir / "open.script") << "frames 2\nwait-real 4.2\nframes 2\nexpect shown MainMenu\n"
+                                        "click rate\nclick privacypolicy\nexpect log \"would open https://\"\n";
+  const testing_support::GameRun r = testing_support::run_game(
+      "env PATH=" + (dir / "bin").string() + ":\"$PATH\" " + MR_GAME_BINARY,
+      "--headless --data-dir " + (dir / "data").string() + " --script " + (dir / "open.script").string());
+  EXPECT_EQ(r.code, 0) << r.output;
+  EXPECT_NE(r.output.find("would open https://"), std::string::npos) << r.output;
+  EXPECT_FALSE(std::filesystem::exists(dir / "opened")) << "the opener ran";
 }
 
 }  // namespace

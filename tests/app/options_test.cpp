@@ -41,12 +41,40 @@ TEST(Options, BadOptionsSayWhatIsWrong) {
       {{"--frames", "-5"}, "--frames needs a whole number above 0"},
       {{"--frames", "12x"}, "--frames needs a whole number above 0"},
       {{"--seed", "many"}, "--seed needs a whole number of 0 or more"},
-      {{"--frame-time", "0"}, "--frame-time needs seconds above 0 and at most 1"},
+      {{"--frame-time", "0"}, "--frame-time needs seconds from 0.001 to 1"},
+      {{"--frame-time", "1e-9"}, "--frame-time needs seconds from 0.001 to 1"},
       {{"--data-dir"}, "--data-dir needs a folder"},
       {{"--script"}, "--script needs a file"},
       {{"--screenshot"}, "--screenshot needs a file"},
   };
   for (const Case& c : cases) EXPECT_EQ(app::parse_options(c.args).error, c.error);
+}
+
+// Each of these would run and never do what it asks: a ride in a scene
+// without one, a screenshot with nothing drawn, a game that exits at once.
+TEST(Options, OptionsThatCannotWorkTogetherAreRefused) {
+  struct Case {
+    std::vector<std::string_view> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"--alert-demo", "--level", "3", "--seconds", "5"},
+       "--alert-demo cannot be used with --level: the alert demo has no ride"},
+      {{"--seconds", "5", "--alert-demo"}, "--alert-demo cannot be used with --seconds: the alert demo has no ride"},
+      {{"--alert-demo", "--autopilot"}, "--alert-demo cannot be used with --autopilot: the alert demo has no ride"},
+      {{"--headless", "--screenshot", "shot.png"}, "--screenshot needs a window: it cannot be used with --headless"},
+      {{"--analytics-report", "--script", "a.script"},
+       "--analytics-report prints the record and exits: it cannot be used with --script"},
+      {{"--analytics-report", "--level", "2"},
+       "--analytics-report prints the record and exits: it cannot be used with --level"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(app::parse_options(c.args).error, c.error);
+  for (const auto& args : std::vector<std::vector<std::string_view>>{
+           {"--headless", "--alert-demo", "--frames", "600", "--script", "a.script"},
+           {"--analytics-report", "--headless", "--data-dir", "/tmp/x"},
+           {"--level", "test", "--frame-time", "0.001", "--seconds", "5", "--script", "a.script"}}) {
+    EXPECT_EQ(app::parse_options(args).error, "") << args.front();
+  }
 }
 
 TEST(Options, AnalyticsOptionsParse) {

@@ -54,6 +54,15 @@ TEST_F(DeviceTest, NothingToOpenWithIsOneLogLine) {
   EXPECT_TRUE(log.contains("nothing could open https://example.com"));
 }
 
+TEST_F(DeviceTest, WithoutADesktopAnAddressIsOnlyLogged) {
+  device.set_url_opener("moto-ridge-no-such-opener");  // an error line if it were started
+  device.set_opens_urls(false);
+  EXPECT_FALSE(device.open_url("https://motoridge.example.com/privacy"));
+  EXPECT_TRUE(log.contains("would open https://motoridge.example.com/privacy"));
+  EXPECT_FALSE(device.open_url("file:///etc/passwd")) << "still refused";
+  EXPECT_EQ(log.count(engine::LogLevel::error), 1u) << "the refusal, and no failed opener";
+}
+
 TEST_F(DeviceTest, OverridesWinOverTheMachine) {
   device.override_network(engine::NetworkReachability::not_reachable);
   EXPECT_EQ(device.network(), engine::NetworkReachability::not_reachable);
