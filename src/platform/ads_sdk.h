@@ -42,15 +42,17 @@ struct AdError {
   std::string text() const;
 };
 
-/// The network's error codes, as its documentation numbers them.
+/// The error codes. Load errors are numbered as the network's documentation
+/// numbers them (0 to 3); the network numbers its show errors in a list of
+/// their own, which would clash with those, so here they follow on from 4.
 enum class AdErrorCode : int {
-  internal_error = 0,
-  invalid_request = 1,  ///< a malformed unit ID, among others
+  internal_error = 0,   ///< also a show that failed for no reason given
+  invalid_request = 1,  ///< a malformed unit ID, or one for another format
   network_error = 2,
-  no_fill = 3,
-  ad_reused = 4,  ///< a full-screen ad shown a second time
-  not_ready = 5,  ///< show asked of an ad that cannot be shown (expired, destroyed)
-  app_not_foreground = 6,
+  no_fill = 3,             ///< no ad to serve (also: no consent to ask for one yet)
+  ad_reused = 4,           ///< a full-screen ad shown a second time
+  not_ready = 5,           ///< show asked of an ad that cannot be shown (expired, destroyed)
+  app_not_foreground = 6,  ///< show asked while the game is in the background
 };
 
 /// What an ad earned, as its paid event reports it.
@@ -152,6 +154,12 @@ class BannerView {
   virtual void destroy() = 0;
   /// The size it is drawn at, in dp (adaptive sizes known once loaded).
   virtual BannerSize size() const = 0;
+
+  /// The owner's slot for this view (the ad manager sets its banner table's
+  /// index right after creating it), or -1. The SDK does nothing with it;
+  /// the desktop network reports it back, so that a test script can ask
+  /// about "banner 1" as the game numbers its banners.
+  int slot = -1;
 };
 
 /// What all full-screen formats share: ask whether it can be shown, destroy

@@ -106,4 +106,10 @@ void Input::release_all() {
   axes_.fill(0.0f);
 }
 
+void Input::withhold_keys() {
+  for (State& s : keys_) s = State{.held = false, .went_down = false, .went_up = s.held};
+  for (State& s : buttons_) s = State{.held = false, .went_down = false, .went_up = s.held};
+  axes_.fill(0.0f);
+}
+
 }  // namespace engine

@@ -122,6 +122,12 @@ class Input {
   void set_gamepad_connected(bool on) { gamepad_connected_ = on; }
   /// Lets go of everything (the window lost focus).
   void release_all();
+  /// Takes this frame's keys and gamepad buttons away from the game: held
+  /// ones are let go (a release) and this frame's presses are forgotten, the
+  /// sticks and triggers read 0. Pointers are left alone (the UI's hit test
+  /// already keeps them from what is covered). For what covers the whole
+  /// game, such as a full-screen ad, after the UI has heard the frame.
+  void withhold_keys();
 
  private:
   struct State {
