@@ -7,6 +7,7 @@
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/sim_ads/install.h"
 #include "platform/ui.h"
 
 namespace app {
@@ -34,6 +35,12 @@ bool install_backends(engine::World& world, const BackendOptions& options) {
   }
   engine::install_local_analytics(world, options.analytics);
   world.install(std::make_unique<engine::Ui>(world));
+  // The ad network after the UI: it hears the frame's keys after the UI
+  // and keeps them from the game while a full-screen ad is up.
+  engine::ConsentSettings consent;
+  consent.answer =
+      options.consent.value_or(options.headless ? engine::ConsentAnswer::accept : engine::ConsentAnswer::ask);
+  engine::install_sim_ads(world, options.ads, consent);
   return true;
 }
 

@@ -3,9 +3,11 @@
 #pragma once
 
 #include "platform/local_analytics/local_analytics.h"
+#include "platform/sim_ads/sim_ads_settings.h"
 #include "platform/world.h"
 
 #include <filesystem>
+#include <optional>
 
 namespace app {
 
@@ -15,6 +17,10 @@ struct BackendOptions {
   bool gles = false;                           ///< windowed runs: OpenGL ES 3.0 instead of OpenGL 3.3 core
   bool vsync = true;                           ///< windowed runs: present waits for the display
   engine::LocalAnalyticsSettings analytics{};  ///< how the local analytics services behave
+  engine::SimAdsSettings ads{};                ///< how the simulated ad network behaves
+  /// How the ad consent question is answered when nothing is stored; none:
+  /// the panel asks in a window, headless runs accept.
+  std::optional<engine::ConsentAnswer> consent{};
 };
 
 /// Installs the facilities into `world` in frame order. Returns false (with

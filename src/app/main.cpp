@@ -66,6 +66,8 @@ int main(int argc, char** argv) {
       .headless = options.headless, .fullscreen = options.fullscreen, .gles = options.gles, .vsync = options.vsync};
   backends.analytics.firebase = {.dependency_check = options.analytics_check,
                                  .dependency_check_seconds = options.analytics_check_seconds};
+  backends.ads = options.ads;
+  backends.consent = options.consent;
   if (!app::install_backends(world, backends)) return 1;
 
   std::vector<engine::SceneDefinition> scenes =

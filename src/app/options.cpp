@@ -89,7 +89,15 @@ std::string usage_text() {
          "  --seconds S          ride at most S seconds of game time, then quit; the whole run ends\n"
          "                       after S + 20 seconds even if the ride never starts (exit 1 then)\n"
          "  --report             print one JSON object about the ride when the run ends\n"
-         "  --alert-demo         show the alert panel's four forms, one after another\n";
+         "  --alert-demo         show the alert panel's four forms, one after another\n"
+         "  --ads SETTINGS       the simulated ad network, comma-separated key=value: fill, network_error,\n"
+         "                       invalid_request, empty (a load with neither ad nor error), fail_show,\n"
+         "                       init_fail (odds from 0 to 1), latency (S or MIN-MAX real seconds,\n"
+         "                       default 0.3-1.5), reward_seconds (default 5), seed; e.g.\n"
+         "                       --ads fill=0.5,latency=1.0,fail_show=0.1,seed=3\n"
+         "  --consent ANSWER     the ad consent question, if nothing is stored yet: ask (the panel; the\n"
+         "                       default in a window), accept (the default headless), decline, or fail\n"
+         "  --ads-debug          the ad facade logs its status lines\n";
 }
 
 ParseResult parse_options(const std::vector<std::string_view>& args) {
@@ -175,6 +183,15 @@ ParseResult parse_options(const std::vector<std::string_view>& args) {
       o.report = true;
     } else if (arg == "--alert-demo") {
       o.alert_demo = true;
+    } else if (arg == "--ads") {
+      if (!value(v) || v.empty()) return fail("--ads needs settings such as fill=0.5,latency=1.0");
+      if (auto error = engine::parse_sim_ads_settings(v, o.ads)) return fail(*error);
+    } else if (arg == "--consent") {
+      const auto answer = value(v) ? engine::parse_consent_answer(v) : std::nullopt;
+      if (!answer) return fail("--consent needs accept, decline, ask or fail");
+      o.consent = *answer;
+    } else if (arg == "--ads-debug") {
+      o.ads_debug = true;
     } else {
       return fail(fmt::format("unknown option {} (see --help)", engine::log_quote(arg)));
     }

@@ -3,6 +3,7 @@
 
 #include "game_flow/game_modes.h"
 #include "platform/firebase_analytics.h"
+#include "platform/sim_ads/sim_ads_settings.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -43,6 +44,11 @@ struct Options {
   std::vector<std::string> hold;         ///< --hold: controls held from the start of the ride
   std::optional<float> seconds;          ///< --seconds: game seconds of riding, then quit (see kRideStartAllowance)
   bool report = false;                   ///< --report: one JSON line about the ride at the end
+
+  // The simulated ad network and its consent question.
+  engine::SimAdsSettings ads;                    ///< --ads: how the network behaves
+  std::optional<engine::ConsentAnswer> consent;  ///< --consent; none: the panel asks in a window, headless accepts
+  bool ads_debug = false;                        ///< --ads-debug: the ad facade's status lines reach the log
 };
 
 /// Result of parsing: the options, or one line saying what is wrong (an

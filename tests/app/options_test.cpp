@@ -94,6 +94,53 @@ TEST(Options, AnalyticsOptionsParse) {
   EXPECT_EQ(app::parse_options({"--analytics-check-delay", "61"}).error, delay_error);
 }
 
+TEST(Options, AdOptionsParse) {
+  const auto r = app::parse_options(
+      {"--ads", "fill=0.5,latency=1.0,fail_show=0.1,seed=3,reward_seconds=2", "--consent", "decline", "--ads-debug"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_DOUBLE_EQ(r.options.ads.fill, 0.5);
+  EXPECT_DOUBLE_EQ(r.options.ads.latency_min, 1.0);
+  EXPECT_DOUBLE_EQ(r.options.ads.latency_max, 1.0);
+  EXPECT_DOUBLE_EQ(r.options.ads.fail_show, 0.1);
+  EXPECT_EQ(r.options.ads.seed, 3u);
+  EXPECT_DOUBLE_EQ(r.options.ads.reward_seconds, 2.0);
+  EXPECT_DOUBLE_EQ(r.options.ads.network_error, 0.0) << "what is not named keeps its default";
+  EXPECT_EQ(r.options.consent, engine::ConsentAnswer::decline);
+  EXPECT_TRUE(r.options.ads_debug);
+
+  const auto range = app::parse_options({"--ads", "latency=0.2-0.4,empty=1,network_error=0,invalid_request=0.25"});
+  ASSERT_EQ(range.error, "");
+  EXPECT_DOUBLE_EQ(range.options.ads.latency_min, 0.2);
+  EXPECT_DOUBLE_EQ(range.options.ads.latency_max, 0.4);
+  EXPECT_DOUBLE_EQ(range.options.ads.empty, 1.0);
+  EXPECT_DOUBLE_EQ(range.options.ads.invalid_request, 0.25);
+  const auto none = app::parse_options({});
+  EXPECT_FALSE(none.options.consent);
+  EXPECT_FALSE(none.options.ads_debug);
+  EXPECT_DOUBLE_EQ(none.options.ads.latency_min, 0.3);
+  EXPECT_DOUBLE_EQ(none.options.ads.latency_max, 1.5);
+
+  struct Case {
+    std::vector<std::string_view> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"--ads"}, "--ads needs settings such as fill=0.5,latency=1.0"},
+      {{"--ads", "fill=2"}, "--ads: fill needs odds from 0 to 1"},
+      {{"--ads", "fail_show=-0.1"}, "--ads: fail_show needs odds from 0 to 1"},
+      {{"--ads", "latency=2-1"}, "--ads: latency needs seconds from 0 to 60, or MIN-MAX"},
+      {{"--ads", "latency=fast"}, "--ads: latency needs seconds from 0 to 60, or MIN-MAX"},
+      {{"--ads", "seed=x"}, "--ads: seed needs a whole number of 0 or more"},
+      {{"--ads", "reward_seconds=0"}, "--ads: reward_seconds needs seconds above 0 and at most 60"},
+      {{"--ads", "fill=0.5,"}, "--ads ends with a comma"},
+      {{"--ads", "fill"}, "--ads: \"fill\" is not key=value"},
+      {{"--consent"}, "--consent needs accept, decline, ask or fail"},
+      {{"--consent", "yes"}, "--consent needs accept, decline, ask or fail"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(app::parse_options(c.args).error, c.error);
+  EXPECT_NE(app::parse_options({"--ads", "speed=3"}).error.find("unknown setting \"speed\""), std::string::npos);
+}
+
 TEST(Options, RideOptionsParse) {
   const auto r = app::parse_options({"--level", "test", "--hold", "accelerate,back", "--seconds", "20", "--report"});
   ASSERT_EQ(r.error, "");
