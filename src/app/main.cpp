@@ -12,6 +12,7 @@
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/script.h"
+#include "platform/sim_ads/ad_script.h"
 #include "platform/sqlite/sqlite_store.h"
 #include "platform/ui.h"
 #include "platform/world.h"
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
   if (!options.script.empty()) {
     script = std::make_unique<engine::ScriptRunner>(world);
     engine::add_ui_script_commands(*script);
+    engine::add_ad_script_commands(*script);
     if (!script->load_file(options.script)) {
       std::fprintf(stderr, "moto-ridge: %s\n", script->error().c_str());
       return 2;

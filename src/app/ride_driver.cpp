@@ -1,6 +1,7 @@
 #include "app/ride_driver.h"
 
 #include "game_flow/menu_manager.h"
+#include "platform/sim_ads/sim_ads.h"
 #include "ride/motorcycle_controller.h"
 
 #include <nlohmann/json.hpp>
@@ -108,6 +109,14 @@ std::string RideDriver::report() const {
   j["wall_seconds"] = rounded(wall.count());
   j["bike_x"] = rounded(s.x);
   j["bike_speed"] = rounded(s.speed);
+  if (const auto* ads = world_.find<engine::SimAds>()) {
+    nlohmann::ordered_json shown;
+    for (int f = 0; f < engine::kAdFormatCount; ++f) {
+      const auto format = static_cast<engine::AdFormat>(f);
+      shown[engine::ad_format_name(format)] = ads->shown_count(format);
+    }
+    j["ads_shown"] = shown;
+  }
   return j.dump();
 }
 

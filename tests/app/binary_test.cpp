@@ -56,6 +56,10 @@ TEST(GameBinary, HeadlessRideOfTheTestCourseReportsOneJsonLine) {
   // Five seconds of throttle: over the gap and onto the landing deck, 300 frames at 60 a second.
   EXPECT_NE(out.find("{\"level\":\"test\",\"outcome\":\"running\",\"ride_time\":5.0,"), std::string::npos) << out;
   EXPECT_NE(out.find("\"frames\":300,\"game_seconds\":5.0,"), std::string::npos) << out;
+  EXPECT_NE(out.find("\"ads_shown\":{\"banner\":0,\"interstitial\":0,\"rewarded\":0,\"rewarded_interstitial\":0,"
+                     "\"app_open\":0}"),
+            std::string::npos)
+      << out;
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
   const std::size_t x = out.find("\"bike_x\":");
   ASSERT_NE(x, std::string::npos);
