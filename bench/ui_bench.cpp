@@ -1,9 +1,13 @@
 // UI figures: laying out a canvas of about 300 elements and filling the
 // overlay from it (what the UI costs every frame), the same with labels
-// that change every frame (a running timer re-measures its text), and a
-// hit-test through the whole tree.
+// that change every frame (a running timer re-measures its text), a
+// hit-test through the whole tree, and the simulated ad network's part of a
+// frame: with two test banners up, and with nothing shown.
 #include "app/backends.h"
 #include "platform/log.h"
+#include "platform/sim_ads/sim_ads.h"
+#include "platform/sim_ads/sim_consent.h"
+#include "platform/store.h"
 #include "platform/ui.h"
 #include "platform/world.h"
 
@@ -112,6 +116,69 @@ void BM_UiHitTest_300Elements(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_UiHitTest_300Elements)->Unit(benchmark::kNanosecond);
+
+// A world with the ad network and two banners on screen, a standard one at
+// the top and a medium rectangle at the bottom left (or none).
+struct BannerScreen {
+  explicit BannerScreen(bool banners) {
+    world.log().set_echo(false);
+    world.set_store(std::make_unique<engine::Store>(std::make_unique<engine::MemoryStoreFile>(), world.log()));
+    world.store().set_string(engine::SimConsent::kStoreKey, engine::SimConsent::kAccepted);
+    app::install_backends(world, app::BackendOptions{.headless = true});
+    world.renderer().set_collect_overlay(true);
+    ads = world.find<engine::SimAds>();
+    if (banners) {
+      const std::string unit = engine::test_unit_id(engine::AdFormat::banner);
+      views.push_back(ads->create_banner(unit, engine::BannerSize::banner(), engine::BannerPosition::top));
+      views.push_back(
+          ads->create_banner(unit, engine::BannerSize::medium_rectangle(), engine::BannerPosition::bottom_left));
+      for (auto& v : views) v->load({});
+    }
+    for (int i = 0; i < 120; ++i) world.run_frame();  // loaded, shown, the font's glyphs made
+  }
+  engine::World world;
+  engine::SimAds* ads = nullptr;
+  std::vector<std::unique_ptr<engine::BannerView>> views;
+};
+
+// The UI's layout and overlay of a frame in which two banners are up.
+void BM_UiLayoutAndOverlay_TwoBannersUp(benchmark::State& state) {
+  BannerScreen s(true);
+  engine::Ui& ui = s.world.ui();
+  engine::Renderer& renderer = s.world.renderer();
+  for (auto _ : state) {
+    renderer.frame_begin();
+    ui.frame_late();
+    benchmark::DoNotOptimize(renderer.overlay().quads.data());
+  }
+  state.counters["quads"] = static_cast<double>(ui.quads_drawn());
+  state.counters["textures_made"] = s.ads->textures_made();
+}
+BENCHMARK(BM_UiLayoutAndOverlay_TwoBannersUp)->Unit(benchmark::kMicrosecond);
+
+// The network's own work in a frame (its two frame hooks): with two
+// banners up, and with nothing shown.
+void AdNetworkFrame(benchmark::State& state, bool banners) {
+  BannerScreen s(banners);
+  for (auto _ : state) {
+    s.ads->frame_begin();
+    s.ads->frame_end();
+  }
+}
+void BM_AdNetworkFrame_TwoBannersUp(benchmark::State& state) { AdNetworkFrame(state, true); }
+void BM_AdNetworkFrame_NothingShown(benchmark::State& state) { AdNetworkFrame(state, false); }
+BENCHMARK(BM_AdNetworkFrame_TwoBannersUp)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_AdNetworkFrame_NothingShown)->Unit(benchmark::kNanosecond);
+
+// A whole headless frame of an empty game, with two banners up and without.
+void WholeFrame(benchmark::State& state, bool banners) {
+  BannerScreen s(banners);
+  for (auto _ : state) s.world.run_frame();
+}
+void BM_WholeFrame_TwoBannersUp(benchmark::State& state) { WholeFrame(state, true); }
+void BM_WholeFrame_NoAds(benchmark::State& state) { WholeFrame(state, false); }
+BENCHMARK(BM_WholeFrame_TwoBannersUp)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WholeFrame_NoAds)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
