@@ -1,5 +1,6 @@
 #include "platform/sim_ads/ad_layer.h"
 
+#include "platform/input.h"
 #include "platform/sim_ads/sim_ads.h"
 #include "platform/ui.h"
 #include "platform/window.h"
@@ -98,6 +99,12 @@ Vec2 anchor_of(BannerPosition p) {
 }
 
 }  // namespace
+
+void let_go_of_the_game(World& world) {
+  // Through the main thread's queue: it runs after the window's events and
+  // before the UI's pointer handling, so the UI sees the fingers go up.
+  world.main_thread().post([&world] { world.input().release_all(); });
+}
 
 AdLayer::AdLayer(World& world) : world_(world) {}
 

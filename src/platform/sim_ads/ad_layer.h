@@ -31,6 +31,13 @@ class World;
 
 namespace sim_ads {
 
+/// Something now covers the whole game (a full-screen ad, the consent
+/// panel): at the start of the next frame, before the UI hears it, every
+/// key, gamepad button and finger the player holds lets go, so a button of
+/// the game held down under it is released (without a click) rather than
+/// held on behind the ad.
+void let_go_of_the_game(World& world);
+
 /// How one banner view is drawn.
 struct BannerLook {
   int id = 0;                ///< the network's number for the view

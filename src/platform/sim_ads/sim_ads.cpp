@@ -325,6 +325,7 @@ struct SimAds::Impl : std::enable_shared_from_this<Impl> {
     const bool intro = s->format == AdFormat::rewarded_interstitial;
     showing = Showing{s, intro, now(), now(), false, false};
     ++shown[index_of(s->format)];
+    sim_ads::let_go_of_the_game(world);
     sim_ads::FullScreenLook look;
     look.title = title_of(s->format);
     look.detail = fmt::format("A test ad of the simulated network\n{}\n{}", s->unit_id,

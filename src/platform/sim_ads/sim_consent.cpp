@@ -2,6 +2,7 @@
 
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/sim_ads/ad_layer.h"
 #include "platform/store.h"
 #include "platform/ui.h"
 #include "platform/world.h"
@@ -118,6 +119,7 @@ void SimConsent::frame_end() {
 
 void SimConsent::show_form() {
   ++forms_shown_;
+  sim_ads::let_go_of_the_game(world_);
   if (Object* f = form_.get(); f && content_) {
     f->set_active(true);
     content_->set_active(true);

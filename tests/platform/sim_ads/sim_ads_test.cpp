@@ -438,6 +438,33 @@ TEST(FullScreenAds, EscapeTheGamepadsBOrATapCloseItAndTheGameUnderneathHearsNoth
   }
 }
 
+// A thumb held on the throttle when an ad comes up lets go of it: the game's
+// button is released, not clicked, and not held on behind the ad.
+TEST(FullScreenAds, AFingerHeldOnTheGameLetsGoWhenAnAdCoversIt) {
+  AdWorld w;
+  engine::Object& canvas = w.world.scene().create("Canvas");
+  canvas.add_component<engine::UiCanvas>();
+  canvas.add_component<engine::UiRect>();
+  engine::Object& accelerate = w.world.scene().create("Accelerate", &canvas);
+  accelerate.add_component<engine::UiRect>().place({1, 1}, {150, 150});
+  accelerate.add_component<engine::UiImage>();
+  auto& button = accelerate.add_component<engine::UiButton>();
+  Events heard;
+  button.on_release.add([&] { heard.push_back("release"); });
+  button.on_click.add([&] { heard.push_back("click"); });
+  auto ad = w.loaded<engine::InterstitialAd>(&SimAds::load_interstitial, AdFormat::interstitial);
+  w.world.input().pointer_down(5, {1200.0f, 640.0f});
+  w.world.run_frame();
+  ASSERT_TRUE(button.pressed());
+  ad->show();
+  w.seconds(0.1);
+  EXPECT_FALSE(button.pressed());
+  EXPECT_EQ(heard, (Events{"release"}));
+  w.world.input().pointer_up(5, {1200.0f, 640.0f});  // the finger itself lifts later
+  w.seconds(0.1);
+  EXPECT_EQ(heard, (Events{"release"}));
+}
+
 TEST(RewardedAds, EarnTheirRewardOnlyAtTheEndOfTheCountdown) {
   SimAdsSettings s = fixed_latency();
   s.reward_seconds = 3.0;
