@@ -25,6 +25,7 @@
 #include "platform/log.h"
 #include "platform/math.h"
 #include "platform/physics.h"
+#include "platform/render.h"
 #include "platform/store.h"
 #include "platform/world.h"
 #include "ride/camera_controller.h"
@@ -52,8 +53,8 @@ struct Hold {
   bool accelerate = false, brake = false, back = false, forward = false, jump = false;
 };
 
-// The bike template on a flat track 4 km long (top at y = 0, tagged
-// "Ground" like every level's ground), or with no ground at all.
+// The bike template on a flat track 4 km long (top at y = 0, a triangle
+// mesh tagged "Ground" like every level's ground), or with no ground at all.
 class Track {
  public:
   explicit Track(bool ground = true, Vec3 at = {0, 0, 0}, float pitch_degrees = 0.0f) : world_(config(), &log_) {
@@ -62,12 +63,12 @@ class Track {
     app::install_backends(world_, app::BackendOptions{.headless = true});
     engine::Scene& scene = world_.scene();
     if (ground) {
+      // One triangle mesh, as a level's ground profile is built.
       engine::Object& g = scene.create("Ground");
       g.set_tag("Ground");
-      g.set_position({1900, -5, 0});
-      auto& box = g.add_component<engine::BoxCollider>();
-      box.size = {4000, 10, 8};
-      box.friction = 1.0f;  // a level's ground
+      auto& surface = g.add_component<engine::MeshCollider>();
+      surface.mesh = engine::meshes::extrude({{-100, -6}, {4000, -6}, {4000, 0}, {-100, 0}}, 8.0f, 4.0f);
+      surface.friction = 1.0f;  // a level's ground
     }
     scene.create("PlayerCamera").add_component<CameraController>();
     scene.instantiate(content::bike_template(), at, engine::quat_from_euler_degrees({0, 0, pitch_degrees}));
@@ -255,7 +256,7 @@ void lean_at(float target, bool steady, const char* label) {
     const int delay = static_cast<int>(0.15f / kFrame);
     t.ride(8.0, [&] {
       wanted.push_back(t.pitch() < 30.0f);
-      if (t.pitch() > 10.0f) up += kFrame;
+      if (!over && t.pitch() > 10.0f) up += kFrame;
       if (!over && t.over()) {
         over = true;
         over_at = t.time() - start;
@@ -286,24 +287,29 @@ void air() {
     Track t(false, {0, 200, 0});
     t.hold(0.1, {});
     const float start_pitch = t.pitch();
-    float peak = 0.0f;
-    t.ride(press, [&] {
-      peak = std::max(peak, std::abs(t.spin()));
-      return Hold{.back = true};
-    });
-    const float at_release = t.spin();
-    const float turned_while_held = t.pitch() - start_pitch;
-    // The pitch wraps at 180 degrees: add up the turn frame by frame.
-    float turned = 0.0f;
-    float last = t.pitch();
-    float after_half = 0.0f;
-    const double released = t.time();
-    t.ride(2.0, [&] {
+    // The pitch wraps at 180 degrees: the turn is added up frame by frame.
+    float last = start_pitch;
+    auto turn = [&] {
       float d = t.pitch() - last;
       if (d > 180.0f) d -= 360.0f;
       if (d < -180.0f) d += 360.0f;
-      turned += d;
       last = t.pitch();
+      return d;
+    };
+    float peak = 0.0f;
+    float turned_while_held = 0.0f;
+    t.ride(press, [&] {
+      peak = std::max(peak, std::abs(t.spin()));
+      turned_while_held += turn();
+      return Hold{.back = true};
+    });
+    turned_while_held += turn();
+    const float at_release = t.spin();
+    float turned = 0.0f;
+    float after_half = 0.0f;
+    const double released = t.time();
+    t.ride(2.0, [&] {
+      turned += turn();
       if (t.time() - released <= 0.5 + 1e-6) after_half = t.spin();
       return Hold{};
     });
