@@ -273,8 +273,9 @@ void lean_at(float target, bool steady, const char* label) {
 }
 
 void lean() {
-  heading("lean back on the ground: at 10 m/s (throttle only below it), from 10 m/s and at top speed (throttle held)");
+  heading("lean back on the ground: steady at 10 and 15 m/s, and from 10 m/s and at top speed on the throttle");
   lean_at(10.0f, true, "at 10 m/s");
+  lean_at(15.0f, true, "at 15 m/s");
   lean_at(10.0f, false, "from 10");
   lean_at(25.0f, false, "top speed");
 }
