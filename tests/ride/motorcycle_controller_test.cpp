@@ -5,6 +5,7 @@
 
 #include "content/bike.h"
 #include "platform/physics.h"
+#include "platform/render.h"
 #include "ride/camera_controller.h"
 #include "ride/send_collision_to_parent.h"
 #include "support/headless_world.h"
@@ -191,6 +192,51 @@ TEST(MotorcycleController, AJumpMovesTheBikeOnceAndIsConsumed) {
   rig.steps(1);
   EXPECT_FALSE(rig.bike->jump);
   EXPECT_EQ(self.position(), here);
+}
+
+// A wheel on the seam of two pieces of ground touches both: it stays on
+// the ground as it rolls off the first, and a piece that goes away under it
+// (destroyed: no contact end is reported) stops counting at once.
+TEST(MotorcycleController, AWheelOnTwoSurfacesIsOnTheGroundWhileItTouchesEither) {
+  testing_support::HeadlessWorld world{one_step_frames()};
+  engine::Scene& scene = world->scene();
+  auto piece = [&](const char* name, float x0, float x1) -> Object& {
+    Object& o = scene.create(name);
+    o.set_tag("Ground");
+    auto& surface = o.add_component<engine::MeshCollider>();
+    surface.mesh = engine::meshes::extrude({{x0, -2}, {x1, -2}, {x1, 0}, {x0, 0}}, 6.0f);
+    surface.friction = 1.0f;
+    return o;
+  };
+  piece("near", -20, 10);
+  Object& far = piece("far", 10, 60);
+  scene.create("PlayerCamera").add_component<CameraController>();
+  scene.instantiate(content::bike_template(), {4, 0, 0}, engine::identity_rotation());
+  Motorcycle_Controller& bike = *Motorcycle_Controller::Instance;
+  world.frames(30);
+  bike.UnFreezeWheels();
+  auto* front = bike.frontWheel->object().get_component<SendCollisionToParent>();
+  auto* rear = bike.rearWheel->object().get_component<SendCollisionToParent>();
+  // Rolling at walking pace across the seam at x = 10, both wheels down.
+  int both_pieces = 0;
+  int said_in_the_air = 0;
+  for (int i = 0; i < 400 && bike.body->position().x < 14.0f; ++i) {
+    bike.accelerate = bike.body->velocity().x < 2.0f;
+    world.frames(1);
+    if (front->contacts() > 1 || rear->contacts() > 1) ++both_pieces;
+    if (!bike.frontGround || !bike.rearGround || bike.inAir) ++said_in_the_air;
+  }
+  ASSERT_GT(bike.body->position().x, 14.0f) << "it rolled over the seam";
+  EXPECT_GT(both_pieces, 0) << "a wheel touched both pieces";
+  EXPECT_EQ(said_in_the_air, 0);
+
+  // The piece under both wheels is taken away: no exit comes, the count goes.
+  ASSERT_EQ(front->contacts(), 1u);
+  scene.destroy(far);
+  world.frames(2);
+  EXPECT_EQ(front->contacts(), 0u);
+  EXPECT_FALSE(bike.frontGround);
+  EXPECT_FALSE(bike.rearGround);
 }
 
 TEST(MotorcycleController, ACrashThrowsTheRiderOffOnce) {
