@@ -46,12 +46,20 @@ constexpr float kSwingarmMass = 0.3f;
 // The frame turns at most this fast: a lean in the air brings the bike round
 // in about a second.
 constexpr float kFrameMaxTurn = 10.0f;
-// Lean torques stronger than the controller's defaults, for a bike this size,
-// and a gentler wheelie lift: leaning back raises the front in about a
-// second at 10 m/s and in half that at full speed, which a rider can catch.
-constexpr float kInAirLean = 550.0f;
+// Lean torques stronger than the controller's defaults, for a bike this
+// size, and a gentle wheelie lift. A lean back held at full speed brings the
+// front up to 30 degrees in about 0.8 s and over backwards in 1.3 s (from
+// 10 m/s on the throttle: 1.6 and 2 s); a press shorter than a second comes
+// back down, so a rider can hold a wheelie with short presses. Standing or
+// rolling gently the lean alone does not lift the front.
 constexpr float kGroundLean = 250.0f;
-constexpr float kWheelieStrength = 4.0f;
+constexpr float kWheelieStrength = 2.0f;
+// In the air a held lean builds up to a steady turn of about 220 degrees a
+// second, and a spin settles to a quarter within half a second once the lean
+// is let go: a tap turns the bike some 20 degrees, enough to line it up
+// with the landing.
+constexpr float kInAirLean = 450.0f;
+constexpr float kInAirSpinDamping = 2.0f;  // N m per rad/s
 // Front suspension: a slider along the fork.
 constexpr float kForkStiffness = 700.0f;  // N/m
 constexpr float kForkDamping = 18.0f;     // N s/m
@@ -533,6 +541,7 @@ void build_bike(Object& bike) {
   controller.inAirRotationSpeed = kInAirLean;
   controller.groundedWeightFactor = kGroundLean;
   controller.wheelieStrength = kWheelieStrength;
+  controller.inAirSpinDamping = kInAirSpinDamping;
   controller.exhaustParticle = &smoke;
   controller._IdleAudio = &idle_source;
   controller._ThrottleAudio = &throttle_source;

@@ -111,6 +111,11 @@ void Motorcycle_Controller::drive(float step, float boost) {
 
 void Motorcycle_Controller::lean(float step) {
   if (!body) return;
+  if (inAir && inAirSpinDamping > 0.0f) {
+    // In the air a spin settles once the lean is let go, and a held lean
+    // builds up to a steady turn: a tap or two lines the bike up to land.
+    body->add_torque(Vec3(0, 0, -inAirSpinDamping * body->angular_velocity().z));
+  }
   if (left) {
     if (inAir) {
       body->add_torque(Vec3(0, 0, inAirRotationSpeed * step));

@@ -61,6 +61,9 @@ class Motorcycle_Controller : public engine::Component {
   float groundedWeightFactor = 20.0f;         ///< lean torque on the ground
   float inAirRotationSpeed = 10.0f;           ///< lean torque in the air
   float wheelieStrength = 15.0f;              ///< strength of the wheelie lift
+  /// Counter torque on the frame in the air, N m per rad/s of its spin
+  /// about z; 0 (the default) leaves a spin as it is.
+  float inAirSpinDamping = 0.0f;
   engine::Ref<engine::ParticleEmitter> exhaustParticle;  ///< scene: exhaust smoke
   EmissionHandle exhaustParticleEM;                      ///< exhaustParticle's emission, taken at start-up
   engine::RaycastHit hit;                                ///< declared; unused

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,26 @@ TEST(MotorcycleController, AJumpMovesTheBikeOnceAndIsConsumed) {
   rig.steps(1);
   EXPECT_FALSE(rig.bike->jump);
   EXPECT_EQ(self.position(), here);
+}
+
+// In the air a spin dies away once the lean is let go, by the template's
+// damping; a controller without it (the default) keeps spinning.
+TEST(MotorcycleController, InTheAirASpinSettlesOnlyWithTheTemplatesDamping) {
+  auto share_left_after_half_a_second = [](std::optional<float> damping) {
+    Rig rig(false, false);
+    if (damping) rig.bike->inAirSpinDamping = *damping;
+    rig.steps(1);
+    rig.bike->left = true;  // a short lean back
+    rig.steps(10);
+    rig.bike->left = false;
+    const float released = rig.bike->body->angular_velocity().z;
+    EXPECT_GT(released, 0.5f);
+    rig.steps(25);
+    return rig.bike->body->angular_velocity().z / released;
+  };
+  EXPECT_EQ(Motorcycle_Controller().inAirSpinDamping, 0.0f);
+  EXPECT_GT(share_left_after_half_a_second(0.0f), 0.9f);
+  EXPECT_LT(share_left_after_half_a_second(std::nullopt), 0.35f) << "the template's";
 }
 
 // A wheel on the seam of two pieces of ground touches both: it stays on
