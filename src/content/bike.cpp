@@ -39,6 +39,14 @@ constexpr float kWheelRadius = 0.33f;
 constexpr float kSweptAbove = 22.0f;  // m/s: above the top speed on the flat (60 rad/s on 0.33 m wheels)
 constexpr float kWheelWidth = 0.12f;  // for the looks
 constexpr float kTyreGrip = 1.0f;
+// Off the throttle the bike slows the way a motorcycle does, by about
+// 1.4 m/s2 from full speed: the engine holds the rear wheel back and both
+// tyres roll with some resistance. Both are the wheels' spin damping (the
+// share of spin lost per second), so the engine braking is strongest at
+// high revs. The throttle's impulses are far stronger; they lose about
+// 0.3 m/s of top speed to it.
+constexpr float kEngineBraking = 0.7f;       // rear wheel
+constexpr float kRollingResistance = 0.25f;  // front wheel
 constexpr float kFrameMass = 1.6f;
 constexpr float kWheelMass = 0.45f;
 constexpr float kFrontForkMass = 0.25f;
@@ -415,6 +423,7 @@ RigidBody& wheel(Object& bike, const char* name, Vec3 axle, bool front, const st
   Object& w = part(bike, bike, name, axle);
   auto& body = w.add_component<RigidBody>();
   body.mass = kWheelMass;
+  body.angular_damping = front ? kRollingResistance : kEngineBraking;
   body.set_interpolate(true);
   // Swept against the ground when it moves faster than the bike rides, so a
   // landing from high up cannot carry the wheel through it in one step.

@@ -91,8 +91,8 @@ void Motorcycle_Controller::fixed_update() {
 
 void Motorcycle_Controller::drive(float step, float boost) {
   if (!frontWheel || !rearWheel) return;
-  // The limits compare speeds whichever way the wheel spins: a wheel at or
-  // above the limit gets nothing, so the brake only bites below half of it.
+  // The throttle's limit compares speeds whichever way the wheel spins: a
+  // wheel at or above it gets nothing.
   const float front_speed = glm::length(frontWheel->angular_velocity());
   const float rear_speed = glm::length(rearWheel->angular_velocity());
   if (accelerate) {
@@ -102,10 +102,29 @@ void Motorcycle_Controller::drive(float step, float boost) {
     const float k = frontGround ? 0.8f : 0.4f;
     if (rear_speed < limit) rearWheel->add_torque(Vec3(0, 0, -k * speed * boost * step), ForceMode::impulse);
   } else if (brake) {
-    const float limit = speed * 0.5f * boost;
-    if (front_speed < limit) frontWheel->add_torque(Vec3(0, 0, speed * boost * step * 0.5f), ForceMode::impulse);
+    const float impulse = speed * boost * step * 0.5f;
+    const float reverse_limit = speed * 0.5f * boost;
+    brake_wheel(*frontWheel, impulse, reverse_limit);
     lock_rotation(rearWheel, false);
-    if (rear_speed < limit) rearWheel->add_torque(Vec3(0, 0, speed * boost * step * 0.5f), ForceMode::impulse);
+    brake_wheel(*rearWheel, impulse, reverse_limit);
+  }
+}
+
+void Motorcycle_Controller::brake_wheel(engine::RigidBody& wheel, float impulse, float reverse_limit) {
+  const Vec3 spin = wheel.angular_velocity();
+  if (spin.z < 0.0f) {
+    // Rolling forward, at any speed: the brake slows the wheel, down to a
+    // standstill but not past it, and the ground drags the bike to a stop.
+    wheel.add_torque(Vec3(0, 0, impulse), ForceMode::impulse);
+    Vec3 after = wheel.angular_velocity();
+    if (after.z > 0.0f) {
+      after.z = 0.0f;
+      wheel.set_angular_velocity(after);
+    }
+  } else if (glm::length(spin) < reverse_limit) {
+    // At rest or rolling back slowly: the wheel is driven backwards, up to
+    // half the speed limit.
+    wheel.add_torque(Vec3(0, 0, impulse), ForceMode::impulse);
   }
 }
 

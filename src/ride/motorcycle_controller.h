@@ -123,6 +123,9 @@ class Motorcycle_Controller : public engine::Component {
 
  private:
   void drive(float step, float boost);
+  /// The brake on one wheel: `impulse` N m s a step, reversing only below
+  /// `reverse_limit` rad/s.
+  static void brake_wheel(engine::RigidBody& wheel, float impulse, float reverse_limit);
   void lean(float step);
   void do_jump(float step);
   void update_ground_state();

@@ -12,9 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using engine::Object;
@@ -40,10 +42,12 @@ struct Rig {
     engine::Scene& scene = world->scene();
     if (!gravity) world->physics().set_gravity({0, 0, 0});
     if (on_ground) {
+      // A triangle mesh, as a level's ground is built.
       Object& ground = scene.create("ground");
-      ground.set_position({0, -0.5f, 0});
       ground.set_tag("Ground");
-      ground.add_component<engine::BoxCollider>().size = {400, 1, 6};
+      auto& surface = ground.add_component<engine::MeshCollider>();
+      surface.mesh = engine::meshes::extrude({{-200, -2}, {200, -2}, {200, 0}, {-200, 0}}, 6.0f);
+      surface.friction = 1.0f;
     }
     Object& camera = scene.create("PlayerCamera");
     camera.add_component<CameraController>();
@@ -102,28 +106,62 @@ TEST(MotorcycleController, TheRearImpulseHalvesWhileTheFrontWheelIsOffTheGround)
   EXPECT_NEAR(down / up, 0.8f / 0.4f, 1e-3f);
 }
 
-TEST(MotorcycleController, TheBrakeBitesOnlyBelowHalfTheLimitAndAtRestDrivesBackwards) {
+TEST(MotorcycleController, TheBrakeStopsAForwardWheelAtAnySpeedAndAtRestDrivesItBackwards) {
   Rig rig(false, false);
   rig.bike->UnFreezeWheels();
   rig.steps(1);
-  // Rolling forward at 35 rad/s, above half of the limit of 60: nothing.
-  rig.bike->rearWheel->set_angular_velocity({0, 0, -35});
-  rig.bike->frontWheel->set_angular_velocity({0, 0, -35});
-  const float damped = -35.0f * std::pow(1.0f - rig.bike->rearWheel->angular_damping, 0.02f);
   rig.bike->brake = true;
-  rig.steps(1);
-  EXPECT_NEAR(rig.bike->rearWheel->angular_velocity().z, damped, 1e-3f);
-  EXPECT_NEAR(rig.bike->frontWheel->angular_velocity().z, damped, 1e-3f);
+  // Rolling forward well above half the limit of 60 rad/s: slowed at once,
+  // and a slow one is stopped, never turned backwards by the same push.
+  for (const float spin : {-59.0f, -35.0f, -5.0f}) {
+    SCOPED_TRACE(spin);
+    rig.bike->rearWheel->set_angular_velocity({0, 0, spin});
+    rig.bike->frontWheel->set_angular_velocity({0, 0, spin});
+    rig.steps(1);
+    for (RigidBody* wheel : {rig.bike->frontWheel.get(), rig.bike->rearWheel.get()}) {
+      EXPECT_GE(wheel->angular_velocity().z, std::min(spin + 20.0f, 0.0f)) << wheel->object().name();
+      EXPECT_LE(wheel->angular_velocity().z, 0.0f) << wheel->object().name();
+    }
+  }
 
   // At rest the brake turns both wheels backwards, until they pass half the limit.
   rig.bike->rearWheel->set_angular_velocity({0, 0, 0});
   rig.bike->frontWheel->set_angular_velocity({0, 0, 0});
   rig.steps(1);
-  const float first = rig.bike->rearWheel->angular_velocity().z;
   EXPECT_GT(rig.bike->frontWheel->angular_velocity().z, 0.0f);
-  EXPECT_GE(first, 0.5f * rig.bike->speed);
+  EXPECT_GT(rig.bike->rearWheel->angular_velocity().z, 0.4f * rig.bike->speed);
+  for (int i = 0; i < 3 && rig.bike->rearWheel->angular_velocity().z < 0.5f * rig.bike->speed; ++i) rig.steps(1);
+  const float past_half = rig.bike->rearWheel->angular_velocity().z;
+  ASSERT_GE(past_half, 0.5f * rig.bike->speed);
   rig.steps(10);
-  EXPECT_LE(rig.bike->rearWheel->angular_velocity().z, first) << "no more pushes once past half the limit";
+  EXPECT_LE(rig.bike->rearWheel->angular_velocity().z, past_half) << "no more pushes once past half the limit";
+}
+
+// On flat ground at riding speed the brake stops the bike in about two
+// seconds; letting go of the throttle slows it too, more gently.
+TEST(MotorcycleController, OnTheFlatTheBrakeStopsTheBikeFromRidingSpeedAndCoastingSlowsIt) {
+  auto speed_after = [](bool brake, double seconds) {
+    Rig rig(true);
+    rig.bike->UnFreezeWheels();
+    for (int i = 0; i < 250; ++i) {  // five seconds of throttle
+      rig.bike->accelerate = true;
+      rig.steps(1);
+    }
+    const float riding = rig.bike->body->velocity().x;
+    EXPECT_GT(riding, 18.0f);
+    rig.bike->accelerate = false;
+    for (int i = 0; i < static_cast<int>(seconds / 0.02); ++i) {
+      rig.bike->brake = brake;
+      rig.steps(1);
+    }
+    EXPECT_FALSE(rig.bike->crashed);
+    return std::pair(riding, rig.bike->body->velocity().x);
+  };
+  const auto [riding, braked] = speed_after(true, 2.2);
+  EXPECT_LT(braked, 1.0f) << "stopped";
+  const auto [riding_too, coasted] = speed_after(false, 2.0);
+  EXPECT_LT(coasted, riding_too - 2.0f) << "engine braking and rolling resistance";
+  EXPECT_GT(coasted, riding_too - 5.0f) << "gently";
 }
 
 TEST(MotorcycleController, TheWheelieLiftIsZeroAtRestAndGrowsWithTheSquareOfTheSpeed) {
