@@ -85,7 +85,7 @@ void Motorcycle_Controller::fixed_update() {
   const float step = time().fixed_delta();
   drive(step, _BoostAmount);
   lean(step);
-  if (jump) do_jump(step);
+  if (jump) do_jump();
   update_ground_state();
 }
 
@@ -154,18 +154,18 @@ void Motorcycle_Controller::lean(float step) {
   }
 }
 
-void Motorcycle_Controller::do_jump(float step) {
-  // Straight up from the bike's reference point by a hop: the move is a
-  // teleport of the whole bike, velocities kept.
-  engine::Object& self = object();
-  const Vec3 p = self.position();
-  const Vec3 b = Bike ? Bike->position() : p;
-  const Vec3 target(b.x, b.y + kJumpHop, b.z);
-  const Vec3 to = target - p;
-  const float distance = glm::length(to);
-  const float max_move = kJumpRate * step;
-  self.set_position(distance <= max_move ? target : p + to / distance * max_move);
+void Motorcycle_Controller::do_jump() {
   jump = false;
+  // A hop needs the ground to push off: a press in the air is used up and
+  // does nothing, so hammering the key cannot climb.
+  if (!onGround || !body) return;
+  // Everything of the bike leaves the ground together, at least at the
+  // hop's speed; a bike already rising that fast gains nothing more.
+  const float lift = kJumpSpeed - body->velocity().y;
+  if (lift <= 0.0f) return;
+  for (engine::RigidBody* part : object().get_components_in_children<engine::RigidBody>()) {
+    if (!part->is_kinematic()) part->set_velocity(part->velocity() + Vec3(0, lift, 0));
+  }
 }
 
 void Motorcycle_Controller::update_ground_state() {

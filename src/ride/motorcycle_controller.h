@@ -56,7 +56,7 @@ class Motorcycle_Controller : public engine::Component {
   engine::Ref<engine::RigidBody> frontWheel;  ///< scene
   engine::Ref<engine::RigidBody> rearFork;    ///< scene: declared; no behaviour uses it
   engine::Ref<engine::RigidBody> rearWheel;   ///< scene
-  engine::ObjectRef Bike;                     ///< scene: reference point of the jump
+  engine::ObjectRef Bike;                     ///< scene: the motorcycle object; declared, the hop needs no reference
   float speed = 60.0f;                        ///< wheel speed limit, rad/s, and the base of the drive
   float groundedWeightFactor = 20.0f;         ///< lean torque on the ground
   float inAirRotationSpeed = 10.0f;           ///< lean torque in the air
@@ -91,11 +91,9 @@ class Motorcycle_Controller : public engine::Component {
   /// ground (false); only on a change.
   engine::Signal<bool> on_ground_changed;
 
-  /// Height of the jump's target above the bike's reference point, metres.
-  static constexpr float kJumpHop = 1.0f;
-  /// How fast a jump moves the bike towards its target, metres per second
-  /// of step time.
-  static constexpr float kJumpRate = 11.0f;
+  /// The upward speed a jump gives the bike, metres per second: a hop of
+  /// about 0.6 m under the wheels.
+  static constexpr float kJumpSpeed = 3.6f;
 
   // --- Engine hooks ---------------------------------------------------------------
   void awake() override;
@@ -127,7 +125,7 @@ class Motorcycle_Controller : public engine::Component {
   /// `reverse_limit` rad/s.
   static void brake_wheel(engine::RigidBody& wheel, float impulse, float reverse_limit);
   void lean(float step);
-  void do_jump(float step);
+  void do_jump();
   void update_ground_state();
   void mute();
 };

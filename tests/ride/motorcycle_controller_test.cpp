@@ -208,29 +208,54 @@ TEST(MotorcycleController, AccelerateBeatsBrakeAndLeaningBackBeatsLeaningForward
   EXPECT_EQ(std::memcmp(alone.data(), both.data(), alone.size() * sizeof(float)), 0);
 }
 
-TEST(MotorcycleController, AJumpMovesTheBikeOnceAndIsConsumed) {
-  Rig rig(false, false);
-  Object& self = rig.bike->object();
-  const Vec3 start = self.position();
-  const float frame_start = rig.bike->body->position().y;
-  rig.bike->jump = true;
-  rig.steps(1);
-  EXPECT_FALSE(rig.bike->jump);
-  EXPECT_NEAR(self.position().y - start.y, 11.0f * 0.02f, 1e-5f);
-  rig.steps(1);
-  EXPECT_NEAR(self.position().y - start.y, 0.22f, 1e-5f) << "one request, one move";
-  EXPECT_NEAR(rig.bike->body->position().y - frame_start, 0.22f, 5e-3f) << "the bodies went with it";
+TEST(MotorcycleController, AJumpIsAHopOffTheGroundAndNothingInTheAir) {
+  {
+    Rig rig(true);
+    rig.steps(30);  // settled on its wheels
+    ASSERT_TRUE(rig.bike->onGround);
+    rig.bike->jump = true;
+    rig.steps(1);
+    EXPECT_FALSE(rig.bike->jump) << "used up";
+    EXPECT_NEAR(rig.bike->body->velocity().y, Motorcycle_Controller::kJumpSpeed, 0.3f);
+    for (RigidBody* part : rig.machine()) EXPECT_GT(part->velocity().y, 2.5f) << "all of it: " << part->object().name();
+    // Pressed again while rising (the wheels may still touch for a step):
+    // nothing is added to a bike already rising at the hop's speed.
+    rig.bike->jump = true;
+    rig.steps(1);
+    EXPECT_LT(rig.bike->body->velocity().y, Motorcycle_Controller::kJumpSpeed);
+  }
 
-  // Already at the target (the reference point one hop below): placed there,
-  // which is where it is, and the request is still used up.
-  Object& below = rig.world->scene().create("below");
-  below.set_position(self.position() - Vec3(0, Motorcycle_Controller::kJumpHop, 0));
-  rig.bike->Bike = &below;
-  const Vec3 here = self.position();
-  rig.bike->jump = true;
-  rig.steps(1);
-  EXPECT_FALSE(rig.bike->jump);
-  EXPECT_EQ(self.position(), here);
+  // In the air a press is used up and changes nothing.
+  Rig air(false, false);
+  air.steps(2);  // the wheels met the frame as the bike appeared
+  ASSERT_TRUE(air.bike->inAir);
+  const Vec3 before = air.momentum();
+  air.bike->jump = true;
+  air.steps(1);
+  EXPECT_FALSE(air.bike->jump);
+  EXPECT_NEAR(glm::length(air.momentum() - before), 0.0f, 1e-4f);
+}
+
+// The hop is a jump a player sees, and pressing the key faster does not
+// take the bike higher.
+TEST(MotorcycleController, OnePressClearsHalfAMetreAndHammeringTheKeyDoesNotClimb) {
+  auto highest = [](int every_frames) {
+    Rig rig(true);
+    rig.bike->UnFreezeWheels();
+    float top = 0.0f;
+    for (int i = 0; i < 300; ++i) {  // four seconds of throttle, then two of pressing
+      rig.bike->accelerate = true;
+      if (i >= 200 && (every_frames > 0 ? (i - 200) % every_frames == 0 : i == 200)) rig.bike->jump = true;
+      rig.steps(1);
+      const float wheels = std::min(rig.bike->frontWheel->position().y, rig.bike->rearWheel->position().y);
+      if (i >= 200) top = std::max(top, wheels - 0.33f);
+    }
+    EXPECT_FALSE(rig.bike->crashed);
+    return top;
+  };
+  const float once = highest(0);
+  EXPECT_GT(once, 0.5f);
+  EXPECT_LT(highest(2), once + 0.25f) << "25 presses a second";
 }
 
 // In the air a spin dies away once the lean is let go, by the template's
