@@ -5,6 +5,7 @@
 #include "platform/physics.h"
 #include "platform/world.h"
 #include "ride/checkpoint_controller.h"
+#include "ride/course_bounds.h"
 #include "ride/play_sound_on_collision.h"
 #include "ride/start_controller.h"
 
@@ -14,6 +15,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -306,15 +308,52 @@ engine::ClipRef crate_thud() {
   return clip;
 }
 
+CourseEdge course_bounds(const LevelData& level) {
+  // The rear end and the lowest top of every solid piece, in level space.
+  float rear = std::numeric_limits<float>::max();
+  float lowest = std::numeric_limits<float>::max();
+  auto walk = [&](auto& self, const LevelObject& o, Vec3 at, engine::Quat turn) -> void {
+    const Vec3 here = at + turn * o.position;
+    const engine::Quat rotation = turn * engine::quat_from_euler_degrees(o.rotation_degrees);
+    if (o.kind == LevelKind::ground) {
+      for (const engine::Vec2& p : o.points) {
+        const Vec3 q = here + rotation * Vec3(p.x, p.y, 0.0f);
+        rear = std::min(rear, q.x);
+        lowest = std::min(lowest, q.y);
+      }
+    } else if (o.kind == LevelKind::box || o.kind == LevelKind::wedge) {
+      float left = std::numeric_limits<float>::max();
+      float top = std::numeric_limits<float>::lowest();
+      for (int corner = 0; corner < 8; ++corner) {
+        const Vec3 c(corner & 1 ? 0.5f : -0.5f, corner & 2 ? 0.5f : -0.5f, corner & 4 ? 0.5f : -0.5f);
+        const Vec3 q = here + rotation * (c * o.size);
+        left = std::min(left, q.x);
+        top = std::max(top, q.y);
+      }
+      rear = std::min(rear, left);
+      lowest = std::min(lowest, top);
+    }
+    for (const LevelObject& child : o.children) self(self, child, here, rotation);
+  };
+  for (const LevelObject& o : level.objects) walk(walk, o, Vec3(0.0f), engine::identity_rotation());
+  // A level of triggers and markers only has nothing to fall off.
+  if (rear == std::numeric_limits<float>::max()) rear = lowest = 0.0f;
+  return {level.bounds.back.value_or(rear), level.bounds.bottom.value_or(lowest - kBelowLowestGround)};
+}
+
 engine::ObjectTemplate build_level_template(const LevelData& level, int number) {
   auto prepared = std::make_shared<Prepared>();
   prepared->level = level;
   MeshCache cache;
   prepared->pieces.reserve(prepared->level.objects.size());
   for (const LevelObject& o : prepared->level.objects) prepared->pieces.push_back(prepare(o, cache));
-  return engine::ObjectTemplate(fmt::format("Level{}", number), [prepared](Object& root) {
+  const CourseEdge edge = course_bounds(level);
+  return engine::ObjectTemplate(fmt::format("Level{}", number), [prepared, edge](Object& root) {
     root.set_tag("Level");
     for (const Piece& piece : prepared->pieces) build(root, piece);
+    Object& bounds = root.scene().create("CourseBounds", &root);
+    bounds.set_local_position({edge.back, edge.bottom, 0.0f});
+    bounds.add_component<CourseBounds>();
   });
 }
 

@@ -19,7 +19,9 @@
 //               engine::Animation and a kinematic body
 //   falling     a "RigidOn" trigger; its first child carries a kinematic body
 //   removable   a "DestroyObject" trigger volume drawn as a panel
-// Everything is placed relative to its parent as the file says.
+// Everything is placed relative to its parent as the file says. Every level
+// also gets "CourseBounds" (CourseBounds at the corner of course_bounds), so
+// a bike that leaves the course ends its ride as a crash.
 #pragma once
 
 #include "content/level_format.h"
@@ -48,6 +50,19 @@ engine::MaterialRef level_material(std::string_view name);
 engine::ClipRef checkpoint_chime();
 /// The thud a loose crate makes when hit (shared, made once).
 engine::ClipRef crate_thud();
+
+/// Where a bike has left the course, in level metres: behind `back` or
+/// below `bottom`.
+struct CourseEdge {
+  float back = 0.0f;
+  float bottom = 0.0f;
+};
+/// How far under the lowest ground a falling bike has left the course, m.
+inline constexpr float kBelowLowestGround = 5.0f;
+/// The level's own bounds, or from the extent of its solid pieces (ground,
+/// boxes, wedges, children included): the back end where the rearmost one
+/// begins, the bottom kBelowLowestGround under the lowest top of any.
+CourseEdge course_bounds(const LevelData& level);
 
 /// The template "Level" + number for a level that was read and validated.
 /// Meshes are made here, once; instantiating only builds objects.

@@ -270,7 +270,7 @@ class LevelReader {
       return std::nullopt;
     }
     static constexpr std::array top = {std::string_view("format"), std::string_view("name"), std::string_view("look"),
-                                       std::string_view("objects")};
+                                       std::string_view("bounds"), std::string_view("objects")};
     if (!only_fields(root, "", top, "a level")) return std::nullopt;
 
     const auto format = root.find("format");
@@ -285,6 +285,7 @@ class LevelReader {
     }
     if (!text(root, "name", "", level.name)) return std::nullopt;
     if (!read_look(root, level.look)) return std::nullopt;
+    if (!read_bounds(root, level.bounds)) return std::nullopt;
 
     const auto objects = root.find("objects");
     if (objects == root.end()) {
@@ -377,6 +378,21 @@ class LevelReader {
       const bool own = object.contains("material");
       return fail(own ? join(path, "material") : path,
                   fmt::format("unknown material \"{}\" (known: {})", printable(out), list(level_material_names())));
+    }
+    return true;
+  }
+
+  bool read_bounds(const json& root, LevelBounds& bounds) {
+    const auto it = root.find("bounds");
+    if (it == root.end()) return true;
+    if (!it->is_object()) return fail("bounds", "expected an object");
+    static constexpr std::array fields = {std::string_view("back"), std::string_view("bottom")};
+    if (!only_fields(*it, "bounds", fields, "the bounds")) return false;
+    for (auto [key, target] : {std::pair{"back", &bounds.back}, std::pair{"bottom", &bounds.bottom}}) {
+      if (!it->contains(key)) continue;
+      float v = 0.0f;
+      if (!number(*it, key, "bounds", -kMaxCoordinate, kMaxCoordinate, v)) return false;
+      *target = v;
     }
     return true;
   }

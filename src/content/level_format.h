@@ -97,10 +97,19 @@ struct LevelLook {
   std::string block = "crate";          ///< boxes
 };
 
+/// Where a bike has left the course, in level metres: behind `back` (x) or
+/// below `bottom` (y). One the file does not give is taken from the extent
+/// of the level's ground (course_bounds in level_builder.h).
+struct LevelBounds {
+  std::optional<float> back;
+  std::optional<float> bottom;
+};
+
 struct LevelData {
   int format = kLevelFormatVersion;
   std::string name;
   LevelLook look;
+  LevelBounds bounds;
   std::vector<LevelObject> objects;
 };
 

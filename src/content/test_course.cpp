@@ -2,10 +2,12 @@
 
 #include "content/bike.h"
 #include "content/camera_rig.h"
+#include "content/level_builder.h"
 #include "content/ride_buttons.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/world.h"
+#include "ride/course_bounds.h"
 #include "ride/motorcycle_controller.h"
 #include "ride/preview_rider.h"
 
@@ -144,6 +146,10 @@ void build_course(engine::Scene& scene) {
   surface.mesh = profile;
   surface.friction = 0.9f;
   ground.add_component<engine::MeshRenderer>(profile, l.ground);
+  // A bike that reverses off the back or falls off the course ends its ride.
+  Object& bounds = scene.create("CourseBounds", &course);
+  bounds.set_position({-20.0f, -3.0f - content::kBelowLowestGround, 0});
+  bounds.add_component<CourseBounds>();
   bomb(scene, course);
   slab(scene, course, "Wall", Layout::kWall, Layout::kWall + 1.0f, 6.0f, 6.0f, l.concrete, "Untagged");
 

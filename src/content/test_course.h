@@ -5,7 +5,8 @@
 //   of 8 m over a pit - a landing deck and a slope back down - a long flat -
 //   a "bomb" box (x 330), where a ride under throttle ends in a crash - an
 //   untagged wall behind it (x 360). The ground is one triangle mesh, tagged
-//   "Ground".
+//   "Ground"; "CourseBounds" ends a ride that leaves it behind its back end
+//   (x -20) or below its pit.
 //
 // It also holds the ride camera (camera_rig.h, with the course's view), a sun
 // and a sky, and the bike, spawned at "Start" with its wheels free at once

@@ -7,6 +7,7 @@
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "ride/checkpoint_controller.h"
+#include "ride/course_bounds.h"
 #include "ride/play_sound_on_collision.h"
 #include "ride/start_controller.h"
 #include "support/headless_world.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -68,8 +70,10 @@ TEST_F(LevelBuilder, BuildsEveryKindWithItsComponents) {
   EXPECT_EQ(level.name(), "Level7(Clone)");
   EXPECT_EQ(level.tag(), "Level");
   EXPECT_EQ(world->scene().find_with_tag("Level"), &level);
-  EXPECT_EQ(child_names(level), (std::vector<std::string>{"Start", "Road", "Road2", "Ramp", "Crate", "CP1", "Mine",
-                                                          "Mill", "RockFall", "Paper", "Pit", "Finish"}));
+  EXPECT_EQ(child_names(level),
+            (std::vector<std::string>{"Start", "Road", "Road2", "Ramp", "Crate", "CP1", "Mine", "Mill", "RockFall",
+                                      "Paper", "Pit", "Finish", "CourseBounds"}))
+      << "the file's objects in order, then the course's bounds";
 
   Object& start = *level.find_child("Start");
   EXPECT_NE(start.get_component<StartController>(), nullptr);
@@ -185,6 +189,33 @@ TEST_F(LevelBuilder, ScriptedPiecesWaitForTheRider) {
   EXPECT_EQ(paper.tag(), "DestroyObject");
   EXPECT_TRUE(paper.get_component<engine::BoxCollider>()->is_trigger);
   EXPECT_NE(paper.get_component<engine::MeshRenderer>(), nullptr);
+}
+
+// Every level knows where its course ends: behind the rear end of its
+// ground or under its lowest top, unless the file says otherwise.
+TEST_F(LevelBuilder, EveryLevelHasBoundsFromItsGroundOrItsOwn) {
+  Object& level = build(kCourse);
+  Object* bounds = level.find_child("CourseBounds");
+  ASSERT_NE(bounds, nullptr);
+  EXPECT_NE(bounds->get_component<CourseBounds>(), nullptr);
+  EXPECT_EQ(bounds->position(), engine::Vec3(-5.0f, -content::kBelowLowestGround, 0.0f)) << "Road's rear end, its top";
+
+  // A piece lower down and further back, turned and nested, moves them.
+  auto read = content::parse_level(R"({"format": 1, "objects": [
+    {"name": "Start", "kind": "marker"}, {"kind": "trigger", "tag": "Finish"},
+    {"kind": "ground", "position": [100, 0, 0], "points": [[0, 0], [50, 0]]},
+    {"kind": "marker", "position": [-30, -6, 0], "children": [
+      {"kind": "box", "size": [2, 2, 2], "rotation": [0, 0, 45]}]}]})",
+                                   "b.json");
+  ASSERT_TRUE(read) << read.error;
+  const content::CourseEdge edge = content::course_bounds(*read.level);
+  EXPECT_NEAR(edge.back, -30.0f - std::sqrt(2.0f), 1e-4f);
+  EXPECT_NEAR(edge.bottom, -6.0f + std::sqrt(2.0f) - content::kBelowLowestGround, 1e-4f);
+
+  read.level->bounds = {.back = -200.0f, .bottom = std::nullopt};
+  EXPECT_EQ(content::course_bounds(*read.level).back, -200.0f);
+  read.level->bounds = {.back = std::nullopt, .bottom = -50.0f};
+  EXPECT_EQ(content::course_bounds(*read.level).bottom, -50.0f);
 }
 
 TEST_F(LevelBuilder, InstancesArePlacedWhereAsked) {

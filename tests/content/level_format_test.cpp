@@ -51,13 +51,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadLevel{"future format", R"({"format": 2, "objects": []})",
                  "format: 2 is not a version this reader reads (it reads 1)"},
         BadLevel{"typo at the top", R"({"format": 1, "objetcs": []})",
-                 "objetcs: unknown field for a level (it has: format, name, look, objects, notes)"},
+                 "objetcs: unknown field for a level (it has: format, name, look, bounds, objects, notes)"},
         BadLevel{"objects missing", R"({"format": 1})", "objects: missing"},
         BadLevel{"objects empty", R"({"format": 1, "objects": []})", "objects: expected a list of objects"},
         BadLevel{"duplicated top field", R"({"format": 1, "format": 1, "objects": []})", "format: appears twice"},
         BadLevel{"duplicated empty field", R"({"": 1, "": 2})", "\"\": appears twice"},
         BadLevel{"empty field", R"({"format": 1, "": 2})",
-                 "\"\": unknown field for a level (it has: format, name, look, objects, notes)"},
+                 "\"\": unknown field for a level (it has: format, name, look, bounds, objects, notes)"},
         BadLevel{"duplicated nested field", level_with(R"({"kind": "box", "size": [1, 1, 1], "size": [2, 2, 2]})"),
                  "objects[2].size: appears twice"},
         BadLevel{"size of two numbers", level_with(R"({"kind": "box", "size": [1, 2]})"),
@@ -86,6 +86,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadLevel{"unknown look material", R"({"format": 1, "look": {"ground": "grass"}, "objects": []})",
                  "look.ground: unknown material \"grass\" (known: ground_grass, ground_dirt, ground_sand, ground_rock, "
                  "ramp_wood, metal, crate, hazard, stone, bomb, finish, checkpoint_lit, checkpoint_unlit)"},
+        BadLevel{"bounds as a number", R"({"format": 1, "bounds": 3, "objects": []})", "bounds: expected an object"},
+        BadLevel{"a bound that is not one", R"({"format": 1, "bounds": {"front": 3}, "objects": []})",
+                 "bounds.front: unknown field for the bounds (it has: back, bottom, notes)"},
+        BadLevel{"a bound as text", R"({"format": 1, "bounds": {"bottom": "low"}, "objects": []})",
+                 "bounds.bottom: expected a number"},
         BadLevel{"a solid finish", level_with(R"({"kind": "box", "tag": "Finish"})"),
                  "objects[2].tag: \"Finish\" is not a tag a box can carry (Ground, Untagged)"},
         BadLevel{"a player tag", level_with(R"({"kind": "marker", "tag": "Player"})"),
@@ -188,7 +193,7 @@ TEST(LevelFormat, FilesAreBoundedAndMustExist) {
 TEST(LevelFormat, ReadsAValidLevelWithItsDefaults) {
   const std::string text = R"({
     "format": 1, "name": "Test Run", "notes": ["free", {"form": 1}],
-    "look": {"ground": "ground_sand", "block": "metal"},
+    "look": {"ground": "ground_sand", "block": "metal"}, "bounds": {"bottom": -12},
     "objects": [
       {"name": "Start", "kind": "marker", "position": [0, 1, 0]},
       {"name": "Road", "kind": "ground", "points": [[-5, 0], [50, 0], [60, -2]], "depth": 8},
@@ -204,6 +209,8 @@ TEST(LevelFormat, ReadsAValidLevelWithItsDefaults) {
   ASSERT_TRUE(result) << result.error;
   const content::LevelData& level = *result.level;
   EXPECT_EQ(level.name, "Test Run");
+  EXPECT_EQ(level.bounds.bottom, -12.0f);
+  EXPECT_FALSE(level.bounds.back) << "taken from the ground when the level is built";
   ASSERT_EQ(level.objects.size(), 8u);
 
   const auto& road = level.objects[1];

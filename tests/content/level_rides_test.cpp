@@ -3,7 +3,8 @@
 // --report` does, from the start and from each of its checkpoints (a resumed
 // ride starts standing, with no run-up), and at another frame rate. The
 // gentle first levels of each mode also finish with the throttle held and
-// nothing else, and a ride repeats exactly, so no level depends on luck.
+// nothing else, and a ride repeats exactly, so no level depends on luck. A
+// ride that leaves a level (the brake held from the start) ends in a crash.
 #include "content/level_format.h"
 #include "support/run_game.h"
 #include "support/temp_dir.h"
@@ -113,6 +114,15 @@ TEST_P(LevelRide, DemoRiderFinishesFromEveryCheckpoint) {
     EXPECT_EQ(r.code, 0) << r.output;
     EXPECT_EQ(r.outcome(), "finished") << r.cause() << "\n" << r.report.dump();
   }
+}
+
+// Holding the brake from "GO" reverses the bike off the back of the course:
+// no ride can get stuck falling for ever; it ends as a crash within seconds.
+TEST_P(LevelRide, HoldingTheBrakeLeavesTheCourseAndEndsInACrash) {
+  const Ride r = ride(GetParam(), "--hold brake");
+  EXPECT_EQ(r.outcome(), "crashed") << r.report.dump();
+  EXPECT_EQ(r.cause(), "Crashed with CourseBounds");
+  EXPECT_LT(r.report.value("ride_time", 999.0), 10.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelRide, testing::Range(1, 41), level_name);

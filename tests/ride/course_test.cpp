@@ -115,6 +115,34 @@ TEST(Course, AWheelOnTheBombEndsInACrashAndTheRiderIsThrownOffOntoTheGround) {
             1);
 }
 
+// Holding the brake from the start reverses the bike off the back of the
+// course: the ride ends as a crash within seconds instead of a fall for
+// ever. A bike past the finish line is not the rider's any more.
+TEST(Course, ABikeThatLeavesTheCourseCrashesUnlessItIsPastTheFinish) {
+  {
+    Course c;
+    double crashed_at = -1.0;
+    const double end = c.world->time().time() + 10.0;
+    while (c.world->time().time() < end && !c.bike->crashed) {
+      c.bike->brake = true;
+      c.world.frames(1);
+    }
+    crashed_at = c.world->time().time();
+    ASSERT_TRUE(c.bike->crashed);
+    EXPECT_LT(crashed_at, 6.0);
+    EXPECT_TRUE(c.world->log().contains("Crashed with CourseBounds"));
+    EXPECT_LT(c.bike->body->position().x, -19.0f);
+  }
+  {
+    Course c;
+    c.world.frames(10);
+    c.bike->isControllable = false;  // as at the finish line
+    c.bike->object().set_position({-40, 3, 0});
+    c.world.seconds(1.0);
+    EXPECT_FALSE(c.bike->crashed);
+  }
+}
+
 TEST(Course, TheSameHeldControlsGiveTheSameRideBitForBit) {
   auto ride = [] {
     Course c;
