@@ -109,11 +109,13 @@ void MenuManager::OffGround() { _IsOnGround = false; }
 
 void MenuManager::PausePressed() {
   hide_ride_banners();
-  engine::RigidBody* frame = bikebody ? bikebody->get_component<engine::RigidBody>() : nullptr;
+  // The bike and its rider hold still while paused and go on with the
+  // motion they had: at speed or in mid-air the ride continues as it was.
+  Motorcycle_Controller* bike = Bike ? Bike->get_component<Motorcycle_Controller>() : nullptr;
   if (shown(_PausedScreen)) {
     _PausedScreen->set_active(false);
     if (_GameScreen2) _GameScreen2->set_active(true);
-    if (frame) frame->set_kinematic(false);
+    if (bike) bike->resume_motion();
     time().set_scale(1.0f);
     if (_GameScreen1) _GameScreen1->set_active(true);
   } else {
@@ -122,8 +124,7 @@ void MenuManager::PausePressed() {
     if (_GameScreen1) _GameScreen1->set_active(false);
     if (_GameScreen2) _GameScreen2->set_active(false);
     start_named("AdLoading", AdLoading());
-    // The frame holds its place while the game is paused.
-    if (frame) frame->set_kinematic(true);
+    if (bike) bike->hold_motion();
   }
 }
 

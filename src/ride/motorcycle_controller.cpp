@@ -246,6 +246,35 @@ void Motorcycle_Controller::bodyfreezM1() {
   }
 }
 
+void Motorcycle_Controller::hold_motion() {
+  if (motion_held()) return;
+  for (engine::RigidBody* part : object().get_components_in_children<engine::RigidBody>()) {
+    held_.push_back({part, part->velocity(), part->angular_velocity(), part->is_kinematic()});
+  }
+  // Every body at once, so that no joint drags a free one while the rest
+  // stand still; each is held where the physics has it (its drawn pose
+  // trails that by up to a step), so the bike does not jump back.
+  for (const HeldBody& h : held_) {
+    if (!h.kinematic) {
+      engine::Object& o = h.body->object();
+      o.set_position(h.body->position());
+      o.set_rotation(h.body->rotation());
+    }
+    h.body->set_kinematic(true);
+  }
+}
+
+void Motorcycle_Controller::resume_motion() {
+  for (const HeldBody& h : held_) {
+    if (!h.body) continue;
+    h.body->set_kinematic(h.kinematic);
+    if (h.kinematic) continue;
+    h.body->set_velocity(h.velocity);
+    h.body->set_angular_velocity(h.spin);
+  }
+  held_.clear();
+}
+
 void Motorcycle_Controller::mute() {
   if (_IdleAudio) _IdleAudio->set_volume(0.0f);
   if (_ThrottleAudio) _ThrottleAudio->set_volume(0.0f);

@@ -22,6 +22,8 @@
 #include "platform/scene.h"
 #include "platform/signal.h"
 
+#include <vector>
+
 class Motorcycle_Controller : public engine::Component {
  public:
   /// The exhaust's emission settings, reached through the emitter's handle:
@@ -115,6 +117,17 @@ class Motorcycle_Controller : public engine::Component {
   /// Mutes the engine and hides the frame's third child (finish, mode 1).
   void bodyfreezM1();
 
+  /// The pause: every body of the bike and rider holds its place (it is
+  /// made kinematic), and its velocity, spin and kinematic flag are kept for
+  /// resume_motion. A second call while held does nothing.
+  void hold_motion();
+  /// The end of the pause: each body hold_motion held gets its kinematic
+  /// flag, velocity and spin back, so the ride goes on with the motion it
+  /// had. Nothing while not held.
+  void resume_motion();
+  /// Whether hold_motion holds the bike.
+  bool motion_held() const { return !held_.empty(); }
+
   /// Locks (or frees) a wheel's rotation: the physics no longer turns it and
   /// torques on it do nothing.
   static void lock_rotation(const engine::Ref<engine::RigidBody>& wheel, bool locked);
@@ -128,4 +141,13 @@ class Motorcycle_Controller : public engine::Component {
   void do_jump();
   void update_ground_state();
   void mute();
+
+  // What a body was doing when the pause began.
+  struct HeldBody {
+    engine::Ref<engine::RigidBody> body;
+    engine::Vec3 velocity{0.0f};
+    engine::Vec3 spin{0.0f};
+    bool kinematic = false;
+  };
+  std::vector<HeldBody> held_;
 };

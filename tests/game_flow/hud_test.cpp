@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using testing_support::GameFixture;
@@ -97,6 +99,54 @@ TEST_F(RideTest, EscapePausesAndResumesButNotBothInOneFrame) {
   EXPECT_TRUE(mm()._GameScreen2->active_self());
   EXPECT_FALSE(frame->is_kinematic());
   EXPECT_EQ(world().time().scale(), 1.0f);
+}
+
+// A pause holds the whole bike where it is and gives every body its motion
+// back on resume: at speed on the ground, and falling through the air.
+TEST_F(RideTest, APauseKeepsTheBikesMotionOnTheGroundAndInTheAir) {
+  struct Motion {
+    engine::RigidBody* body;
+    engine::Vec3 position, velocity, spin;
+  };
+  auto motion = [&] {
+    std::vector<Motion> out;
+    for (engine::RigidBody* b : bike().object().get_components_in_children<engine::RigidBody>()) {
+      if (!b->is_kinematic()) out.push_back({b, b->position(), b->velocity(), b->angular_velocity()});
+    }
+    return out;
+  };
+  auto pause_and_resume = [&](const char* where) {
+    SCOPED_TRACE(where);
+    const std::vector<Motion> before = motion();
+    ASSERT_GE(before.size(), 5u);
+    mm().PausePressed();
+    run(1.0);
+    for (const Motion& m : before) {
+      EXPECT_TRUE(m.body->is_kinematic()) << m.body->object().name();
+      EXPECT_LT(glm::length(m.body->position() - m.position), 1e-4f) << "held: " << m.body->object().name();
+    }
+    mm().PausePressed();
+    for (const Motion& m : before) {
+      EXPECT_FALSE(m.body->is_kinematic()) << m.body->object().name();
+      EXPECT_LT(glm::length(m.body->velocity() - m.velocity), 1e-4f) << m.body->object().name();
+      EXPECT_LT(glm::length(m.body->angular_velocity() - m.spin), 1e-4f) << m.body->object().name();
+    }
+  };
+  for (int i = 0; i < 90; ++i) {
+    bike().accelerate = true;
+    hw.frames(1);
+  }
+  ASSERT_GT(bike().body->velocity().x, 10.0f);
+  pause_and_resume("at speed");
+  hw.frames(6);
+  EXPECT_GT(bike().body->velocity().x, 10.0f) << "and it rides on";
+
+  bike().object().set_position(bike().object().position() + engine::Vec3(0, 4, 0));
+  run(0.3);
+  ASSERT_TRUE(bike().inAir);
+  ASSERT_LT(bike().body->velocity().y, -1.0f);
+  pause_and_resume("falling");
+  EXPECT_FALSE(bike().crashed);
 }
 
 TEST_F(RideTest, SpaceRequestsAJumpOnAnyScreen) {
