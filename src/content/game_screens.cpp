@@ -320,10 +320,12 @@ Object& build_crash(Object& canvas, const CanvasParts& p, MenuManager& m) {
   title(box, "CRASHED!", 30, 60);
   m._CrashedLabel = &ui::label(box, "CrashedLabel", "Try again, or go on from your checkpoint.", {0.5f, 0.0f},
                                {560, 40}, 24, {0, 112}, palette::kTextDim);
-  ui::text_button(box, p.skin, "PlayAgain", "RETRY", {0.5f, 0.0f}, {360, 72}, {0, 172}, true,
-                  p.call(&MenuManager::PlayAgain));
+  // Two ways back: the course again from its start, or (after every second
+  // crash) from the checkpoint last passed.
+  ui::text_button(box, p.skin, "RestartCourse", "RETRY", {0.5f, 0.0f}, {360, 72}, {0, 172}, true,
+                  p.call(&MenuManager::RestartCourse));
   auto& checkpoint = ui::text_button(box, p.skin, "Checkpoint", "CHECKPOINT", {0.5f, 0.0f}, {360, 60}, {0, 258}, false,
-                                     p.call(&MenuManager::PlayAgain));
+                                     p.call(&MenuManager::Restart));
   checkpoint.set_interactable(false);
   m.Checkpoint = &checkpoint;
   Object& skip_frame = ui::node(box, "skiplevelbutton");

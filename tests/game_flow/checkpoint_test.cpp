@@ -83,6 +83,44 @@ TEST_F(CheckpointTest, FinishingDeletesTheCheckpoint) {
   EXPECT_EQ(mm()._DeathCount, 0);
 }
 
+// The crash screen's two ways back: RETRY rides the course again from its
+// start (the checkpoint is gone, as after a held restart), CHECKPOINT
+// resumes from the checkpoint with its time and is used up until it is
+// offered again.
+TEST_F(CheckpointTest, RetryStartsTheCourseAgainAndCheckpointResumesFromIt) {
+  auto crash_screen_button = [&](const char* name) -> engine::UiButton& {
+    engine::Object* button = world().scene().find(std::string("CrashedSubScreen/") + name);
+    EXPECT_NE(button, nullptr) << name;
+    return *button->get_component<engine::UiButton>();
+  };
+  auto crash_after_checkpoint_a = [&] {
+    checkpoint("CheckpointA").on_trigger_enter(player_collider());
+    run(0.5);
+    Motorcycle_Controller::Instance->Crashed();
+    run(2.0);
+    ASSERT_TRUE(mm()._CrashedSubScreen->active_in_hierarchy());
+  };
+  ride_level(5);
+  run(2.0);
+  crash_after_checkpoint_a();  // the first crash of the run
+  EXPECT_FALSE(crash_screen_button("Checkpoint").interactable());
+  crash_screen_button("RestartCourse").simulate_click();
+  run_until_loaded();
+  EXPECT_FALSE(store().has("CheckPoint5"));
+  EXPECT_NEAR(mm().bikebody->position().x, 0.0f, 1.5f) << "at the start";
+  EXPECT_LT(mm()._LevelTimer, 1.0f);
+
+  run(2.0);
+  crash_after_checkpoint_a();  // the second: the checkpoint is offered
+  const float stored = store().get_float("CheckPointTime5");
+  ASSERT_TRUE(crash_screen_button("Checkpoint").interactable());
+  crash_screen_button("Checkpoint").simulate_click();
+  EXPECT_FALSE(crash_screen_button("Checkpoint").interactable()) << "used up";
+  run_until_loaded();
+  EXPECT_NEAR(mm().bikebody->position().x, world().scene().find("CheckpointA")->position().x, 1.5f);
+  EXPECT_NEAR(mm()._LevelTimer, stored, 1.0f) << "the clock goes on from the checkpoint's time";
+}
+
 TEST(CheckpointPersistence, ACheckpointSurvivesARestartOfTheApp) {
   testing_support::TempDir dir;
   {
