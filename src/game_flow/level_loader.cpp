@@ -106,8 +106,10 @@ void MenuManager::return_to_level_select() {
 }
 
 engine::Sequence MenuManager::LoadLevelCoroutine(int levelNumber) {
-  // 1. A crash screen that is still counting down goes away.
+  // 1. A crash screen that is still counting down goes away, and so does a
+  // win screen still to come (what its finish earned is kept).
   stop_sequence("CrashedCoroutine");
+  settle_pending_win();
   co_await engine::end_of_frame();
 
   // 2. The ad-loading notice covers the buttons while the ad break comes up.

@@ -20,6 +20,7 @@
 #include "platform/ui.h"
 #include "ride/control_input.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,8 @@ class MenuManager : public engine::Component {
   engine::Sequence LoadLevelCoroutine(int levelNumber);
 
   // --- Ride outcomes ------------------------------------------------------------------
+  /// Mode 1: seconds of game time from the finish line to the win screen.
+  static constexpr double kMode1WinScreenSeconds = 4.5;
   void FinishedSound();
   engine::Sequence mode1Finish();
   void Finished();
@@ -188,6 +191,17 @@ class MenuManager : public engine::Component {
   void start_named(std::string_view name, engine::Sequence sequence);
 
  private:
+  /// A finish line crossed whose win screen has not come up yet.
+  struct PendingWin {
+    int level = 0;
+    bool m1 = false, m2 = false, m3 = false;
+    float time = 0.0f;  ///< what the timer will read on the win screen, seconds
+  };
+  /// A restart, a level load or the way home while a win screen is still to
+  /// come: the win screen is called off, and what the line earned is stored
+  /// as Finished stores it (the unlock, the best time, no checkpoint left).
+  void settle_pending_win();
+
   /// Connects the signals of a freshly spawned bike and of its level's
   /// checkpoints to this manager, and tells the rider's trigger the mode.
   void connect_ride(engine::Object& level, engine::Object& bike);
@@ -199,4 +213,5 @@ class MenuManager : public engine::Component {
   void return_to_level_select();
 
   ride::ControlInput controls_;  // the keys and gamepad, read once a frame
+  std::optional<PendingWin> pending_win_;
 };

@@ -69,7 +69,10 @@ void MenuManager::ButtonFunction(const std::string& ButtonName) {
     show(panel(Screen::mode_select), false);
     show(panel(Screen::main_menu), true);
   }
-  if (name == "Home") start_named("homeads", homeads());
+  if (name == "Home") {
+    settle_pending_win();
+    start_named("homeads", homeads());
+  }
 }
 
 void MenuManager::Mode1() {
@@ -111,6 +114,7 @@ void MenuManager::StartLevel(int levelNumber) {
 }
 
 void MenuManager::LoadMainMenu() {
+  settle_pending_win();
   show(_MainMenu, true);
   show(_PausedScreen, false);
   fade_overlay_in_at_once();

@@ -6,6 +6,7 @@
 #include "game_flow/menu_manager.h"
 #include "game_flow/progress.h"
 #include "platform/input.h"
+#include "ride/body_trigger.h"
 #include "ride/camera_controller.h"
 
 namespace {
@@ -31,6 +32,13 @@ void show_ride_banners() {
 
 void MenuManager::FinishedSound() {
   if (_SFXSource && _WinClip) _SFXSource->play_one_shot(_WinClip);
+  // The timer runs on until the win screen, which comes a fixed time after
+  // the line: what it will read there is known now.
+  const double to_win_screen =
+      m1 ? kMode1WinScreenSeconds : BodyTrigger::kStopFreezeSeconds + BodyTrigger::kStopFinishedSeconds;
+  if (m1 || m2 || m3) {
+    pending_win_ = PendingWin{_LevelNumber, m1, m2, m3, _LevelTimer + static_cast<float>(to_win_screen)};
+  }
   if (m1) {
     if (victoryeffects) {
       // The rider's parachute leaves the bike and drifts on from where it is.
@@ -46,11 +54,28 @@ void MenuManager::FinishedSound() {
 }
 
 engine::Sequence MenuManager::mode1Finish() {
-  co_await engine::wait_seconds(4.5);
+  co_await engine::wait_seconds(kMode1WinScreenSeconds);
   Finished();
 }
 
+void MenuManager::settle_pending_win() {
+  if (!pending_win_) return;
+  const PendingWin win = *pending_win_;
+  pending_win_.reset();
+  // Neither sequence that would open the win screen may do it over the
+  // next ride or the menus.
+  stop_sequence("mode1Finish");
+  if (Bike) {
+    if (auto* trigger = Bike->get_component_in_children<BodyTrigger>(true)) trigger->stop_sequence("finishcall");
+  }
+  progress::apply_unlock_rule(store(), win.level, win.m1, win.m2, win.m3);
+  skiplvlcount += 1;
+  if (win.level == _LevelNumber) DeleteCheckpoint();
+  progress::apply_best_time_rule(store(), win.level, win.time);
+}
+
 void MenuManager::Finished() {
+  pending_win_.reset();
   progress::apply_unlock_rule(store(), _LevelNumber, m1, m2, m3);
   show(_GameScreen1, false);
   show(_GameScreen2, false);

@@ -67,8 +67,8 @@ engine::Sequence BodyTrigger::finishcall() {
   if (engine::Object* camera = scene().find("PlayerCamera")) {
     if (auto* follow = camera->get_component<CameraController>()) follow->set_enabled(false);
   }
-  co_await engine::wait_seconds(1.5);
+  co_await engine::wait_seconds(kStopFreezeSeconds);
   if (Motorcycle_Controller::Instance) Motorcycle_Controller::Instance->bodyfreez();
-  co_await engine::wait_seconds(1.0);
+  co_await engine::wait_seconds(kStopFinishedSeconds);
   on_finished.invoke();
 }

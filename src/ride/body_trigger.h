@@ -23,6 +23,11 @@ class BodyTrigger : public engine::Component {
     stop,       ///< modes 2 and 3: the camera stops, 1.5 s later the bike, 1 s later on_finished
   };
 
+  /// The `stop` finish: seconds of game time from the line to the bike's
+  /// freeze, and from the freeze to on_finished.
+  static constexpr double kStopFreezeSeconds = 1.5;
+  static constexpr double kStopFinishedSeconds = 1.0;
+
   bool finish = false;                           ///< the finish line was reached
   FinishStyle finish_style = FinishStyle::none;  ///< set by the game when it spawns the bike
 

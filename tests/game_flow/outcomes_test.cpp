@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 using screens::Screen;
@@ -117,6 +119,46 @@ TEST_F(OutcomeTest, ModeTwoAndThreeFinishStopTheCameraThenFreezeTheBike) {
   EXPECT_TRUE(mm()._WinScreen->active_self());
   EXPECT_TRUE(follow->enabled()) << "the win screen turns the follow back on";
   EXPECT_EQ(store().get_int("levelMax2"), 32);
+}
+
+// A restart, a level load or the way home in the seconds between the finish
+// line and the win screen calls the win screen off, in every mode; what the
+// line earned is kept as the win screen would have stored it: the unlock,
+// the best time (the timer as it would have read there), no checkpoint.
+TEST_F(OutcomeTest, LeavingBeforeTheWinScreenCallsItOffButKeepsTheFinish) {
+  const struct {
+    int level;
+    const char* way;
+    const char* unlock_key;
+    double to_win_screen;
+  } cases[] = {
+      {5, "restart", "levelMax", 4.5},   {5, "level load", "levelMax", 4.5}, {5, "home", "levelMax", 4.5},
+      {16, "restart", "levelMax1", 2.5}, {31, "restart", "levelMax2", 2.5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.level) + " " + c.way);
+    ride_level(c.level);
+    run(1.0);
+    const std::string n = std::to_string(c.level);
+    store().set_string("CheckPoint" + n, "CheckpointA");
+    store().set_float("CheckPointTime" + n, 0.5f);
+    store().remove("best" + n);
+    touch("FinishLine", "Finish");
+    const float at_line = mm()._LevelTimer;
+    run(1.0);
+    if (std::string(c.way) == "restart") mm().Restart();
+    if (std::string(c.way) == "level load") mm().LoadLevel(c.level + 1);
+    if (std::string(c.way) == "home") mm().ButtonFunction("Home");
+    bool win_screen = false;
+    for (int i = 0; i < 60 * 8; ++i) {
+      hw.frames(1);
+      win_screen = win_screen || (mm()._WinScreen && mm()._WinScreen->active_self());
+    }
+    EXPECT_FALSE(win_screen);
+    EXPECT_EQ(store().get_int(c.unlock_key), c.level + 1);
+    EXPECT_NEAR(store().get_float("best" + n), at_line + c.to_win_screen, 0.05);
+    EXPECT_FALSE(store().has("CheckPoint" + n));
+  }
 }
 
 TEST_F(OutcomeTest, ACrashWhilePausedIsIgnored) {
