@@ -8,7 +8,7 @@
 //              speed with the throttle held: the time to 30
 //              degrees and to going over, the shortest press that goes
 //              over, and how long a rider who leans only while the nose is
-//              low keeps a wheelie up
+//              low (reacting a little late) keeps a wheelie up
 //   air        a lean held in the air, then let go: the spin it builds and
 //              what is left of it half a second after the release
 //   jump       the clearance under the wheels for one press at riding speed
@@ -243,33 +243,31 @@ void lean_at(float target, bool steady, const char* label) {
     std::printf("%-10s no press up to 3 s goes over\n", label);
   }
 
-  // A rider who holds lean back while the nose is under 30 degrees and
-  // lets go above it, reacting 0.15 s late, as a person does.
-  {
+  // A rider who holds lean back while the nose is under a pitch and lets
+  // go above it, reacting late, as a person does.
+  auto wheelie = [&](float aim, float reaction) {
     Track t;
     t.run_up(target);
     const double start = t.time();
     std::vector<bool> wanted;
     double up = 0.0;
-    bool over = false;
     std::optional<double> over_at;
-    const int delay = static_cast<int>(0.15f / kFrame);
+    const int delay = static_cast<int>(reaction / kFrame);
     t.ride(8.0, [&] {
-      wanted.push_back(t.pitch() < 30.0f);
-      if (!over && t.pitch() > 10.0f) up += kFrame;
-      if (!over && t.over()) {
-        over = true;
-        over_at = t.time() - start;
-      }
+      wanted.push_back(t.pitch() < aim);
+      if (!over_at && t.over()) over_at = t.time() - start;
+      if (!over_at && t.pitch() > 10.0f) up += kFrame;
       Hold h = throttle(t);
       const int n = static_cast<int>(wanted.size());
       h.back = n > delay ? wanted[static_cast<std::size_t>(n - 1 - delay)] : true;
       return h;
     });
-    std::printf("%-10s wheelie held to 30 deg (0.15 s late): front up %.1f s of 8", label, up);
+    std::printf("%-10s wheelie held to %.0f deg (%.2f s late): front up %.1f s of 8", label, aim, reaction, up);
     if (over_at) std::printf(", went over after %.2f s", *over_at);
     std::printf("\n");
-  }
+  };
+  wheelie(20.0f, 0.25f);
+  wheelie(30.0f, 0.15f);
 }
 
 void lean() {
