@@ -1,12 +1,12 @@
 // DemoRider: rides the current bike by itself (the --autopilot option).
 //
 // It rides the way a steady player does, knowing nothing of the level but
-// the ground under its wheels: full throttle (the bike cannot shed speed at
-// the top of its range anyway: the brake bites only below half the wheel
-// speed limit); leaning to keep the frame level in the air, or in line with
-// the ground it is about to land on so that both wheels touch down
-// together; and on the ground leaning to stop a wheelie from flipping the
-// bike or the nose from digging in.
+// the ground under its wheels: full throttle all the way (the levels are
+// laid out for a rider at full speed, so it never brakes); leaning to keep
+// the frame level in the air, or in line with the ground it is about to
+// land on so that both wheels touch down together; and on the ground
+// leaning to stop a wheelie from flipping the bike or the nose from digging
+// in.
 //
 // It drives Motorcycle_Controller::Instance while that bike is controllable
 // and holds nothing across frames but its settings.
