@@ -57,8 +57,9 @@ class GameAnalytics {
 
   /// A purchase or ad revenue: `currency` three capital letters, `amount` in
   /// the currency's smallest unit (never negative), `item_type` and `item_id`
-  /// 1 to 64 characters of letters, digits, blanks and -_.()!?, `cart_type`
-  /// at most 32 characters. Dropped with a warning before initialize().
+  /// 1 to 64 characters of letters, digits, white space (blank, tab, line
+  /// feed, carriage return) and -_.()!? (so no "/"), `cart_type` at most 32
+  /// characters. Dropped with a warning before initialize().
   virtual void add_business_event(std::string_view currency, std::int32_t amount, std::string_view item_type,
                                   std::string_view item_id, std::string_view cart_type) = 0;
 

@@ -47,35 +47,36 @@ std::string letters(std::size_t n, char c = 'a') { return std::string(n, c); }
 TEST_F(FirebaseRules, EventNamesFollowTheServiceRules) {
   struct Case {
     std::string name;
-    bool accepted;
+    int error;  // 0: accepted; 2: an invalid name; 13: a name the service reserves
   };
   const Case cases[] = {
-      {"MainMenu", true},
-      {"a", true},
-      {"level_2_done", true},
-      {"A" + letters(39), true},   // 40 characters
-      {"A" + letters(40), false},  // 41
-      {"", false},
-      {"2fast", false},
-      {"_private", false},
-      {"firebase_open", false},
-      {"google_sign", false},
-      {"ga_view", false},
-      {"ad_click", false},
-      {"ad_impression", false},
-      {"ad_reward", false},
-      {"app_remove", false},
-      {"error", false},
-      {"first_open", false},
-      {"in_app_purchase", false},
-      {"os_update", false},
-      {"screen_view", false},
-      {"session_start", false},
-      {"user_engagement", false},
-      {"screen_views", true},  // only the exact reserved names
-      {"adValue.CurrencyCode = USD", false},
-      {"Ad Action = Show", false},
-      {"main-menu", false},
+      {"MainMenu", 0},
+      {"a", 0},
+      {"level_2_done", 0},
+      {"A" + letters(39), 0},  // 40 characters
+      {"A" + letters(40), 2},  // 41
+      {"", 2},
+      {"2fast", 2},
+      {"_private", 2},
+      {"firebase_open", 2},
+      {"google_sign", 2},
+      {"ga_view", 2},
+      {"ad_click", 13},
+      {"ad_reward", 13},
+      {"app_exception", 13},
+      {"app_remove", 13},
+      {"error", 13},
+      {"first_open", 13},
+      {"in_app_purchase", 13},
+      {"os_update", 13},
+      {"session_start", 13},
+      {"user_engagement", 13},
+      {"ad_impression", 0},  // apps log it for their ad revenue
+      {"screen_view", 0},    // and this one for their own screens
+      {"first_opens", 0},    // only the exact reserved names
+      {"adValue.CurrencyCode = USD", 2},
+      {"Ad Action = Show", 2},
+      {"main-menu", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -83,16 +84,17 @@ TEST_F(FirebaseRules, EventNamesFollowTheServiceRules) {
     service = service_on(record);
     service->log_event(c.name);
     RecordedEvent e = only_event();
-    if (c.accepted) {
+    if (c.error == 0) {
       EXPECT_EQ(e.name, c.name);
       EXPECT_EQ(e.parameters, nlohmann::ordered_json::object());
       EXPECT_TRUE(record->refusals().empty());
     } else {
       EXPECT_EQ(e.name, "error") << "an error event is recorded in place of the refused one";
-      EXPECT_EQ(e.parameters["firebase_error"], 2);
+      EXPECT_EQ(e.parameters["firebase_error"], c.error);
       EXPECT_EQ(e.parameters["firebase_error_value"], c.name);
       ASSERT_EQ(record->refusals().size(), 1u);
       EXPECT_EQ(record->refusals()[0].name, c.name);
+      EXPECT_EQ(record->refusals()[0].reason.rfind("error " + std::to_string(c.error) + ":", 0), 0u);
     }
   }
 }
@@ -195,8 +197,9 @@ TEST_F(FirebaseRules, UserPropertiesFollowTheirOwnLimits) {
   const Case cases[] = {
       {"sign_up_method", "Google", 0}, {"u" + letters(23), "v", 0},
       {"u" + letters(24), "v", 6},     {"1st", "v", 6},
-      {"firebase_last", "v", 6},       {"user_id", "v", 6},
-      {"favourite", letters(36), 0},   {"favourite", letters(37), 7},
+      {"firebase_last", "v", 6},       {"user_id", "v", 15},
+      {"first_open_time", "v", 15},    {"favourite", letters(36), 0},
+      {"favourite", letters(37), 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name + " = " + c.value);

@@ -90,6 +90,9 @@ TEST_F(GameAnalyticsTest, BusinessEventsAreValidatedFieldByField) {
       {"USD", 1, "Banner", id64, "", nullptr},
       {"USD", 1, "Banner", id64 + "i", "", "itemId"},
       {"USD", 1, "Banner", "ca-app-pub-3940256099942544/6300978111", "", "itemId"},
+      {"USD", 1, "Banner", "ca-app-pub-3940256099942544_6300978111", "", nullptr},
+      {"USD", 1, "Banner\tTop", "line\none\r\n", "", nullptr},  // white space of every kind
+      {"USD", 1, "Banner\vTop", "id", "", "itemType"},          // but not a vertical tab
   };
   service.initialize();
   for (const Case& c : cases) {

@@ -15,12 +15,13 @@ namespace {
 
 constexpr std::array<std::string_view, 3> kReservedPrefixes{"firebase_", "google_", "ga_"};
 
-// Names the service logs by itself; an app may not log them.
-constexpr std::array<std::string_view, 34> kReservedEventNames{
+// Names the service logs by itself; an app may not log them. Not among
+// them: "ad_impression", which apps log for their ad revenue, and
+// "screen_view", which apps log for their own screens.
+constexpr std::array<std::string_view, 32> kReservedEventNames{
     "ad_activeview",
     "ad_click",
     "ad_exposure",
-    "ad_impression",
     "ad_query",
     "ad_reward",
     "adunit_exposure",
@@ -47,7 +48,6 @@ constexpr std::array<std::string_view, 34> kReservedEventNames{
     "notification_open",
     "notification_receive",
     "os_update",
-    "screen_view",
     "session_start",
     "session_start_with_rollout",
     "user_engagement",
@@ -163,9 +163,12 @@ std::optional<std::string> LocalFirebaseAnalytics::name_fault(std::string_view n
 std::optional<std::string> LocalFirebaseAnalytics::event_name_fault(std::string_view name) {
   if (auto fault = name_fault(name, kMaxNameLength)) return fault;
   if (auto fault = reserved_prefix(name)) return fault;
-  if (std::find(kReservedEventNames.begin(), kReservedEventNames.end(), name) != kReservedEventNames.end())
-    return "is reserved";
+  if (is_reserved_event_name(name)) return "is reserved";
   return std::nullopt;
+}
+
+bool LocalFirebaseAnalytics::is_reserved_event_name(std::string_view name) {
+  return std::find(kReservedEventNames.begin(), kReservedEventNames.end(), name) != kReservedEventNames.end();
 }
 
 std::int64_t LocalFirebaseAnalytics::touch_session() {
@@ -197,8 +200,10 @@ void LocalFirebaseAnalytics::record_error_event(const Fault& fault) {
 void LocalFirebaseAnalytics::send_event(std::string_view name, std::span<const EventParameter> parameters) {
   if (!collection_enabled_) return;
   if (auto fault = event_name_fault(name)) {
-    refuse(name, fmt::format("error {}: the event name {}", static_cast<int>(kInvalidEventName), *fault));
-    record_error_event(Fault{kInvalidEventName, std::string(name), std::nullopt});
+    // A reserved name has a code of its own; every other fault is an invalid name.
+    const ErrorCode code = is_reserved_event_name(name) ? kReservedEventName : kInvalidEventName;
+    refuse(name, fmt::format("error {}: the event name {}", static_cast<int>(code), *fault));
+    record_error_event(Fault{code, std::string(name), std::nullopt});
     return;
   }
   const bool new_name = !known_names_.contains(name);
@@ -257,13 +262,15 @@ void LocalFirebaseAnalytics::set_user_property(std::string_view name, std::strin
   if (!collection_enabled_) return;
   std::optional<std::string> problem = name_fault(name, kMaxUserPropertyNameLength);
   if (!problem) problem = reserved_prefix(name);
-  if (!problem &&
-      std::find(kReservedUserProperties.begin(), kReservedUserProperties.end(), name) != kReservedUserProperties.end())
+  ErrorCode code = kInvalidUserPropertyName;
+  if (!problem && std::find(kReservedUserProperties.begin(), kReservedUserProperties.end(), name) !=
+                      kReservedUserProperties.end()) {
     problem = "is reserved";
+    code = kReservedUserPropertyName;
+  }
   if (problem) {
-    refuse(name, fmt::format("error {}: the user property name {}; not set", static_cast<int>(kInvalidUserPropertyName),
-                             *problem));
-    record_error_event(Fault{kInvalidUserPropertyName, std::string(name), std::nullopt});
+    refuse(name, fmt::format("error {}: the user property name {}; not set", static_cast<int>(code), *problem));
+    record_error_event(Fault{code, std::string(name), std::nullopt});
     return;
   }
   const std::size_t length = character_count(value);

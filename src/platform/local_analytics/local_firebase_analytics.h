@@ -6,7 +6,8 @@
 //                    letter; not starting with "firebase_", "google_" or
 //                    "ga_"; not one of the reserved names. A bad name drops
 //                    the event, and an "error" event is recorded in its place
-//                    (firebase_error 2, firebase_error_value the name).
+//                    (firebase_error 2, or 13 for a reserved name;
+//                    firebase_error_value the name).
 //   distinct names   at most 500 per installation, kept in the record; the
 //                    501st new name is dropped with an "error" event (code 8).
 //   parameters       names by the event-name rules (else dropped, code 3);
@@ -16,7 +17,8 @@
 //                    first fault's firebase_error, firebase_error_value (and
 //                    firebase_error_length) added to its parameters.
 //   user properties  names 1 to 24 characters by the same rules, not
-//                    reserved (else not set, "error" event with code 6);
+//                    reserved (else not set, "error" event with code 6, or
+//                    15 for a reserved name);
 //                    values at most 36 characters (else not set, code 7).
 //
 // Every refusal is also written to the refusals table with its reason. The
@@ -84,6 +86,8 @@ class LocalFirebaseAnalytics final : public FirebaseAnalytics {
     kInvalidUserPropertyName = 6,
     kUserPropertyValueTooLong = 7,
     kTooManyDistinctEventNames = 8,
+    kReservedEventName = 13,
+    kReservedUserPropertyName = 15,
   };
 
   /// `record` is shared with the other local service. Completions of the
@@ -117,6 +121,9 @@ class LocalFirebaseAnalytics final : public FirebaseAnalytics {
   /// Why an event name may not be logged by the app: a name fault, a reserved
   /// prefix or a reserved name.
   static std::optional<std::string> event_name_fault(std::string_view name);
+  /// True for the names the service logs by itself ("first_open",
+  /// "app_exception", ...).
+  static bool is_reserved_event_name(std::string_view name);
 
  protected:
   void send_event(std::string_view name, std::span<const EventParameter> parameters) override;

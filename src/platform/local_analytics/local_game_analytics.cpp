@@ -21,10 +21,11 @@ bool is_currency(std::string_view text) {
   return text.size() == 3 && std::all_of(text.begin(), text.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
-// The characters the SDK allows in the parts of an event id.
+// The characters the SDK allows in the parts of an event id: letters,
+// digits, white space (blank, tab, line feed, carriage return) and -_.()!?.
 bool is_event_part_character(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
-         std::string_view("-_.()!?").find(c) != std::string_view::npos;
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '\t' ||
+         c == '\n' || c == '\r' || std::string_view("-_.()!?").find(c) != std::string_view::npos;
 }
 
 std::optional<std::string> event_part_fault(std::string_view field, std::string_view text) {
