@@ -30,6 +30,13 @@ void FirebaseAnalyticsHandler::LogFirebaseEvent(std::string_view eventName, std:
     service->log_event(eventName, parameterName, parameterValue);
 }
 
+void FirebaseAnalyticsHandler::LogFirebaseEvent(std::string_view eventName,
+                                                std::span<const engine::EventParameter> parameters) {
+  if (!isInitialized) return;
+  if (engine::FirebaseAnalytics* service = world().find<engine::FirebaseAnalytics>())
+    service->log_event(eventName, parameters);
+}
+
 void FirebaseAnalyticsHandler::InitializeFirebase_Analytics() {
   engine::FirebaseAnalytics* service = world().find<engine::FirebaseAnalytics>();
   log().info("Enabling data collection.");

@@ -5,8 +5,10 @@
 // removes itself.
 #pragma once
 
+#include "platform/firebase_analytics.h"
 #include "platform/scene.h"
 
+#include <span>
 #include <string_view>
 
 class FirebaseAnalyticsHandler : public engine::Component {
@@ -25,6 +27,9 @@ class FirebaseAnalyticsHandler : public engine::Component {
   /// Sends the event with one text parameter if configured; writes nothing to
   /// the log. The texts are passed on unchanged.
   void LogFirebaseEvent(std::string_view eventName, std::string_view parameterName, std::string_view parameterValue);
+  /// Sends the event with any number of parameters (the ad records, in the
+  /// form the service accepts) if configured; writes nothing to the log.
+  void LogFirebaseEvent(std::string_view eventName, std::span<const engine::EventParameter> parameters);
   /// Turns collection on, sets the sign-up-method user property to "Google"
   /// and the session timeout to 30 minutes, then sets isInitialized.
   void InitializeFirebase_Analytics();
