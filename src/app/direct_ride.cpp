@@ -8,11 +8,11 @@
 
 namespace app {
 
-void start_level(engine::World& world, int number) {
+void start_level(engine::World& world, int number, const content::SceneSettings& settings) {
   engine::Scene& scene = world.scene();
   {
     engine::Scene::Batch batch(scene);
-    content::add_lasting_objects(scene);
+    content::add_lasting_objects(scene, settings);
   }
   scene.load_now("Game");
   // The game manager starts on the first frame; the level follows it.

@@ -3,12 +3,14 @@
 // level N in its mode; `--autopilot` lets the demo rider ride.
 #pragma once
 
+#include "content/scenes.h"
 #include "platform/world.h"
 
 namespace app {
 
-/// The Game scene with level `number` loading (mode 1, 2 or 3 by its number).
-void start_level(engine::World& world, int number);
+/// The Game scene with level `number` loading (mode 1, 2 or 3 by its number);
+/// the lasting objects are made with `settings`.
+void start_level(engine::World& world, int number, const content::SceneSettings& settings = {});
 
 /// A demo rider that drives whatever bike is current, for the whole run.
 void add_autopilot(engine::World& world);

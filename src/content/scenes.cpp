@@ -1,6 +1,6 @@
 #include "content/scenes.h"
 
-#include "ads/ads_controller.h"
+#include "content/ad_objects.h"
 #include "content/analytics_objects.h"
 #include "content/game_scene.h"
 #include "content/ui_art.h"
@@ -13,8 +13,8 @@ namespace content {
 namespace {
 
 // Scene 0: the objects that live for the whole run, then on to the splash.
-void build_boot(engine::Scene& scene) {
-  add_lasting_objects(scene);
+void build_boot(engine::Scene& scene, const SceneSettings& settings) {
+  add_lasting_objects(scene, settings);
   scene.create("SceneLoad").add_component<SceneLoad>();
 }
 
@@ -38,14 +38,14 @@ void build_splash(engine::Scene& scene) {
 
 }  // namespace
 
-void add_lasting_objects(engine::Scene& scene) {
-  scene.create("AdsController").add_component<AdsController>();
+void add_lasting_objects(engine::Scene& scene, const SceneSettings& settings) {
+  add_ad_objects(scene, settings.ads);
   add_analytics_objects(scene);
 }
 
-std::vector<engine::SceneDefinition> scene_list() {
+std::vector<engine::SceneDefinition> scene_list(const SceneSettings& settings) {
   return {
-      engine::SceneDefinition{"Boot", build_boot},
+      engine::SceneDefinition{"Boot", [settings](engine::Scene& scene) { build_boot(scene, settings); }},
       engine::SceneDefinition{"Splash", build_splash},
       engine::SceneDefinition{"Game", build_game_scene},
   };

@@ -2,7 +2,9 @@
 // the real bike and small test levels built in code.
 #pragma once
 
+#include "ads/admob_manager.h"
 #include "ads/ads_controller.h"
+#include "content/ad_objects.h"
 #include "content/game_scene.h"
 #include "content/resources.h"
 #include "content/scenes.h"
@@ -15,6 +17,7 @@
 #include "platform/store.h"
 #include "ride/checkpoint_controller.h"
 #include "ride/start_controller.h"
+#include "support/fake_ads.h"
 #include "support/headless_world.h"
 #include "support/temp_dir.h"
 
@@ -59,11 +62,14 @@ inline engine::ObjectTemplate flat_level(int number, float length = 120.0f) {
   });
 }
 
-/// A headless game at the Game scene. With a folder, its store is a real
-/// file there (so a second session is a restart of the app).
+/// A headless game at the Game scene, with the ad objects of the first scene
+/// over a recording ad network that answers nothing (so every interstitial
+/// the game asks for is one load request). With a folder, its store is a
+/// real file there (so a second session is a restart of the app).
 class GameSession {
  public:
-  explicit GameSession(const std::filesystem::path& data_dir = {}) : hw(data_dir) {
+  explicit GameSession(const std::filesystem::path& data_dir = {})
+      : hw(data_dir), network(install_fake_ads(hw.world())) {
     MenuManager::m1 = MenuManager::m2 = MenuManager::m3 = false;
     MenuManager::failcount = 0;
     MenuManager::skiplvlcount = 0;
@@ -72,8 +78,8 @@ class GameSession {
     for (int n : {1, 2, 5, 6, 15, 16, 30, 31, 40}) w.resources().add(flat_level(n));
     w.scene().set_scene_list(content::scene_list());
     w.device().override_network(engine::NetworkReachability::via_local_area);
-    engine::Object& ads = w.scene().create("AdsController");
-    ads_ = &ads.add_component<AdsController>();
+    AdmobManager::_isInitialized.reset();  // one per program: this test's world is a new program
+    content::add_ad_objects(w.scene());
     w.scene().load_now("Game");
     hw.frames(1);
   }
@@ -81,6 +87,12 @@ class GameSession {
   engine::World& world() { return hw.world(); }
   MenuManager& mm() { return *MenuManager::Instance; }
   AdsController& ads() { return *AdsController::Instance; }
+  AdmobManager& manager() { return *ads()._admobManager; }
+  /// Banner slot `slot` is wanted on screen (shown by the game, not hidden since).
+  bool banner_wanted(int slot) { return manager()._bannerShowing.at(static_cast<std::size_t>(slot)); }
+  /// Interstitials the game asked for so far (the start-up preload waits
+  /// for an initialisation that never comes here).
+  std::size_t interstitial_requests() const { return network.ads.interstitial_loads.size(); }
   engine::Store& store() { return world().store(); }
 
   /// Runs frames for `seconds` of game time.
@@ -99,7 +111,7 @@ class GameSession {
   engine::Object* panel(screens::Screen screen) { return mm().panel(screen); }
 
   HeadlessWorld hw;
-  AdsController* ads_ = nullptr;
+  FakeAdServices network;
 };
 
 class GameFixture : public testing::Test, public GameSession {};

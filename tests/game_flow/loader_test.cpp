@@ -56,7 +56,7 @@ TEST_F(LoaderTest, AFreshStartCountsDownAndReleasesTheWheelsAtGo) {
   EXPECT_TRUE(mm()._GameScreen2->active_self());
   EXPECT_FALSE(mm()._LoadScreen->active_self());
   EXPECT_GT(glm::length(bike.frontWheel->angular_velocity()), 1.0f) << "the wheels turn after GO";
-  EXPECT_EQ(ads().count("ShowInterstitialAd_Admob"), 1);
+  EXPECT_EQ(interstitial_requests(), 1u);
 }
 
 TEST_F(LoaderTest, TheLoadScreensSpinnerTurnsEvenWhileTimeStandsStill) {

@@ -46,8 +46,9 @@ TEST_F(MenuTest, StartUpSeedsTheUnlocksShowsTheMainMenuAndLogsIt) {
   EXPECT_EQ(store().get_int("levelMax2"), 31);
   EXPECT_TRUE(mm()._MainMenu->active_self());
   EXPECT_FALSE(mm()._ModeSelect->active_self());
-  EXPECT_EQ(ads().count("ShowBannerAd_Admob", 0), 1);
-  EXPECT_EQ(ads().count("ShowBannerAd_Admob", 1), 1);
+  EXPECT_TRUE(banner_wanted(0));
+  EXPECT_TRUE(banner_wanted(1));
+  EXPECT_FALSE(banner_wanted(2));
   EXPECT_EQ(mm()._MotorCyclePrefab.name(), "MotoCS");
 }
 
@@ -102,12 +103,13 @@ TEST_F(MenuTest, EnteringAModeTwiceRebuildsItsButtons) {
 TEST_F(MenuTest, ALockedButtonOnlyClicksAndHidesTheBanners) {
   mm().Mode1();
   const auto list = buttons(mm()._LevelButtonsContainer);
-  ads().clear_requests();
+  ads().ShowBannerAd_Admob(2);  // as an earlier screen would have left it
+  ASSERT_TRUE(banner_wanted(1) && banner_wanted(2));
   const int clicks = world().audio().times_played("button_click");
   list[4]->LoadLevel();
   EXPECT_EQ(world().audio().times_played("button_click"), clicks + 1);
-  EXPECT_EQ(ads().count("HideBannerAd_Admob", 1), 1);
-  EXPECT_EQ(ads().count("HideBannerAd_Admob", 2), 1);
+  EXPECT_FALSE(banner_wanted(1));
+  EXPECT_FALSE(banner_wanted(2));
   EXPECT_EQ(mm().running_sequences("LoadLevelCoroutine"), 0u);
   list[0]->LoadLevel();
   EXPECT_EQ(mm().running_sequences("LoadLevelCoroutine"), 1u);
@@ -118,20 +120,20 @@ TEST_F(MenuTest, ExitThenNoAndSettingThenBack) {
   EXPECT_TRUE(panel(Screen::exit_confirmation)->active_self());
   EXPECT_FALSE(panel(Screen::main_menu)->active_self());
   run(1.6);  // the exit ad break shows banner 2
-  EXPECT_TRUE(ads().banner_requested(2));
-  EXPECT_EQ(ads().count("ShowInterstitialAd_Admob"), 1);
+  EXPECT_TRUE(banner_wanted(2));
+  EXPECT_EQ(interstitial_requests(), 1u);
   mm().ButtonFunction("no");
   EXPECT_TRUE(panel(Screen::main_menu)->active_self());
   EXPECT_FALSE(panel(Screen::exit_confirmation)->active_self());
-  EXPECT_FALSE(ads().banner_requested(2));
+  EXPECT_FALSE(banner_wanted(2));
 
   mm().ButtonFunction("setting");
   EXPECT_TRUE(panel(Screen::settings)->active_self());
-  EXPECT_TRUE(ads().banner_requested(2));
+  EXPECT_TRUE(banner_wanted(2));
   mm().ButtonFunction("settingBack");
   EXPECT_FALSE(panel(Screen::settings)->active_self());
   EXPECT_TRUE(panel(Screen::main_menu)->active_self());
-  EXPECT_FALSE(ads().banner_requested(2));
+  EXPECT_FALSE(banner_wanted(2));
 }
 
 TEST_F(MenuTest, ButtonNamesAreCaseSensitive) {

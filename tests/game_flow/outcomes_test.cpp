@@ -40,13 +40,13 @@ TEST_F(OutcomeTest, AnUntaggedWallCrashesTheRiderAndOpensTheCrashScreen) {
   EXPECT_TRUE(mm()._CrashedSubScreen->active_self());
   EXPECT_FALSE(mm()._GameScreen2->active_self()) << "the timer stops";
   EXPECT_EQ(world().audio().times_played("crash"), 1);
-  ads().clear_requests();
+  const std::size_t asked = interstitial_requests();
   run(1.6);  // the ad break: 0.5 s, then the crash screen's 1.5 s... not yet
-  EXPECT_EQ(ads().count("ShowInterstitialAd_Admob"), 0);
+  EXPECT_EQ(interstitial_requests(), asked);
   run(0.5);
-  EXPECT_EQ(ads().count("ShowInterstitialAd_Admob"), 1);
-  EXPECT_TRUE(ads().banner_requested(1));
-  EXPECT_TRUE(ads().banner_requested(2));
+  EXPECT_EQ(interstitial_requests(), asked + 1);
+  EXPECT_TRUE(banner_wanted(1));
+  EXPECT_TRUE(banner_wanted(2));
   EXPECT_FALSE(panel(Screen::ad_loading_notice)->active_self());
 }
 
@@ -67,7 +67,7 @@ TEST_F(OutcomeTest, TheFinishLineAfterACrashDoesNothingAndAfterTheFinishTheGroun
 
 TEST_F(OutcomeTest, ModeOneFinishShowsTheParachuteThenTheWinScreen) {
   ride_level(5);
-  ads().clear_requests();
+  const std::size_t asked = interstitial_requests();
   engine::Object& chute = *mm().victoryeffects;
   touch("FinishLine", "Finish");
   EXPECT_EQ(world().audio().times_played("win_fanfare"), 1);
@@ -86,8 +86,8 @@ TEST_F(OutcomeTest, ModeOneFinishShowsTheParachuteThenTheWinScreen) {
   EXPECT_EQ(store().get_int("levelMax"), 6);
   EXPECT_NEAR(store().get_float("best5"), mm()._LevelTimer, 1e-4f);
   run(1.6);
-  EXPECT_EQ(ads().count("ShowInterstitialAd_Admob"), 1);
-  EXPECT_TRUE(ads().banner_requested(1) && ads().banner_requested(2));
+  EXPECT_EQ(interstitial_requests(), asked + 1);
+  EXPECT_TRUE(banner_wanted(1) && banner_wanted(2));
 
   // On to the next level: the parachute left behind goes with its bike.
   const engine::ObjectRef left_behind(&chute);
@@ -208,13 +208,17 @@ TEST_F(OutcomeTest, SkipOnLevelFifteenLoadsSixteenAndUnlocksWithoutABestTime) {
 
 TEST_F(OutcomeTest, ASecondAdFacadeInALaterSceneRemovesItself) {
   AdsController* first = AdsController::Instance.get();
-  engine::Object& second = world().scene().create("AdsController");
-  second.add_component<AdsController>();
+  content::add_ad_objects(world().scene());
   hw.frames(1);
   EXPECT_EQ(AdsController::Instance.get(), first);
   int facades = 0;
-  world().scene().each_object([&](engine::Object& o) { facades += o.get_component<AdsController>() ? 1 : 0; });
+  int managers = 0;
+  world().scene().each_object([&](engine::Object& o) {
+    facades += o.get_component<AdsController>() ? 1 : 0;
+    managers += o.get_component<AdmobManager>() ? 1 : 0;
+  });
   EXPECT_EQ(facades, 1);
+  EXPECT_EQ(managers, 1) << "the second facade's manager goes with it";
 }
 
 TEST_F(OutcomeTest, NextAfterTheGamesLastLevelOpensTheModeSelect) {

@@ -1,0 +1,31 @@
+// The advertising objects of the app's first scene: the ad facade with its
+// ad-network manager, the units the game shows, and the facade's screen
+// (the black backdrop under full-screen ads and the loading countdown).
+#pragma once
+
+#include "platform/scene.h"
+
+namespace content {
+
+/// What the command line decides about the ads.
+struct AdSettings {
+  bool debug_mode = false;  ///< the advertising log is written (--ads-debug)
+};
+
+/// Adds, at the scene's root (kept across scene loads by the facade):
+///   "AdsController"  AdsController (TestMode on)
+///     "AdmobManager"  AdmobManager: banner slots 0 (bottom centre, between
+///                     the ride's controls), 1 (top centre) and 2 (a medium
+///                     rectangle at the top left); one interstitial unit
+///     "MaxMediation"  MaxMediation, MintegralRoas (placeholders)
+///     "AdsCanvas"     a canvas above the game's, below the ad network's:
+///       "BlackBackgroundImage"  full-screen black, hidden
+///       "Timer_Panel"           the loading countdown, hidden:
+///         "BackGround", "Box/CountdownDisplay"
+void add_ad_objects(engine::Scene& scene, const AdSettings& settings = {});
+
+/// Sort order of the facade's canvas: over the game's screens (0), under the
+/// ad network's own canvas.
+inline constexpr int kAdsCanvasSortOrder = 90;
+
+}  // namespace content
