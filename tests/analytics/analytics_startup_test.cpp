@@ -6,6 +6,10 @@
 #include "analytics/firebase_analytics_handler.h"
 #include "analytics/game_analytics_initializer.h"
 #include "content/analytics_objects.h"
+#include "content/resources.h"
+#include "content/scenes.h"
+#include "game_flow/menu_manager.h"
+#include "platform/device.h"
 #include "platform/local_analytics/analytics_record.h"
 #include "platform/local_analytics/local_analytics.h"
 #include "support/headless_world.h"
@@ -264,3 +268,51 @@ TEST(GameAnalyticsPermission, EveryAnswerStartsGameAnalytics) {
 }
 
 }  // namespace
+
+// --- The two start-up behaviours seen from the game -----------------------------
+
+TEST(AnalyticsMainMenu, TheGameSceneLogsMainMenuOnlyWhenTheNetworkIsReachable) {
+  for (auto network : {engine::NetworkReachability::via_local_area, engine::NetworkReachability::via_carrier,
+                       engine::NetworkReachability::not_reachable}) {
+    SCOPED_TRACE(static_cast<int>(network));
+    HeadlessWorld game;
+    content::register_resources(game.world());
+    game->scene().set_scene_list(content::scene_list());
+    game->device().override_network(network);
+    content::add_analytics_objects(game->scene());
+    game.frames(2);  // Firebase is up
+    ASSERT_TRUE(FirebaseAnalyticsHandler::Instance->isInitialized);
+    game->scene().load("Game");
+    game.frames(2);  // the game manager's first frame
+    ASSERT_TRUE(MenuManager::Instance);
+    const bool reachable = network != engine::NetworkReachability::not_reachable;
+    int sent = 0;
+    for (const engine::RecordedEvent& e :
+         dynamic_cast<engine::LocalFirebaseAnalytics&>(*game->find<engine::FirebaseAnalytics>()).record().events())
+      sent += e.name == "MainMenu";
+    EXPECT_EQ(sent, reachable ? 1 : 0);
+    EXPECT_EQ(game->log().contains("True MainMenu"), reachable);
+  }
+}
+
+TEST(AnalyticsSessions, FirebaseAnalyticsIsSetToAThirtyMinuteSessionTimeout) {
+  HeadlessWorld game;
+  double now = 0.0;
+  auto record = engine::AnalyticsRecord::open({}, game->log());
+  auto& service = static_cast<engine::LocalFirebaseAnalytics&>(game->install_service<engine::FirebaseAnalytics>(
+      std::make_unique<engine::LocalFirebaseAnalytics>(record, game->main_thread_shared(), [&] { return now; })));
+  service.set_session_timeout(std::chrono::seconds(10));  // anything but what the game sets
+  content::add_analytics_objects(game->scene());
+  service.advance();  // the check takes no time; its answer comes with the next frame
+  game.frames(1);
+  ASSERT_TRUE(FirebaseAnalyticsHandler::Instance->isInitialized);
+
+  // Quiet for exactly 30 minutes: the same session; a moment longer: a new one.
+  for (double t : {100.0, 100.0 + 1800.0, 100.0 + 3600.5}) {
+    now = t;
+    FirebaseAnalyticsHandler::Instance->LogFirebaseEvent("MainMenu");
+  }
+  std::vector<std::int64_t> sessions;
+  for (const engine::RecordedEvent& e : record->events()) sessions.push_back(e.session);
+  EXPECT_THAT(sessions, testing::ElementsAre(1, 1, 2));
+}
