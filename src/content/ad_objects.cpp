@@ -24,16 +24,17 @@ Unit banner(const char* id, BannerPosition position, Size size) {
 }
 
 void configure(AdmobManager& manager) {
-  // Placed where the game's screens leave room: slot 0 stays up during a
-  // ride, at the bottom centre between the lean and the throttle buttons;
-  // slots 1 and 2 come with the menus, the load screen and the ride's end
-  // and pause screens, and are hidden at "GO": slot 1 at the top centre
-  // (above the main menu's title), slot 2 a medium rectangle in the top-left
-  // corner, beside the screens' centred boxes.
+  // A banner is 320 x 50 dp, and a phone held sideways is about 411 dp tall,
+  // so a banner takes an eighth of the height and 44 % of a 16:9 width: room
+  // for one at the bottom and two at the top. Slot 0 stays up during a ride,
+  // at the bottom centre, between the lean buttons and the brake (on screens
+  // of 16:9 and wider). Slots 1 and 2 come with the menus, the load screen
+  // and the pause, win and crash screens, which all hide the ride's buttons
+  // and keep their boxes clear of the top corners, where these two sit.
   manager._BannerAdUnit = {
       banner("ca-app-pub-0000000000000000/1000000001", BannerPosition::bottom, Size::Banner),
-      banner("ca-app-pub-0000000000000000/1000000002", BannerPosition::top, Size::Banner),
-      banner("ca-app-pub-0000000000000000/1000000003", BannerPosition::top_left, Size::MediumRectangle),
+      banner("ca-app-pub-0000000000000000/1000000002", BannerPosition::top_left, Size::Banner),
+      banner("ca-app-pub-0000000000000000/1000000003", BannerPosition::top_right, Size::Banner),
   };
   manager._InterstitialAdUnit = {{"ca-app-pub-0000000000000000/2000000001", ""}};
   // App-open ads come with the rewarded formats; until then they stay off.

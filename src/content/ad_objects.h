@@ -15,8 +15,8 @@ struct AdSettings {
 /// Adds, at the scene's root (kept across scene loads by the facade):
 ///   "AdsController"  AdsController (TestMode on)
 ///     "AdmobManager"  AdmobManager: banner slots 0 (bottom centre, between
-///                     the ride's controls), 1 (top centre) and 2 (a medium
-///                     rectangle at the top left); one interstitial unit
+///                     the ride's controls), 1 (top left) and 2 (top right),
+///                     all 320 x 50; one interstitial unit
 ///     "MaxMediation"  MaxMediation, MintegralRoas (placeholders)
 ///     "AdsCanvas"     a canvas above the game's, below the ad network's:
 ///       "BlackBackgroundImage"  full-screen black, hidden

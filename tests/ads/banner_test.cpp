@@ -45,13 +45,15 @@ struct BannerTest : AdsFixture {
 };
 
 TEST_F(BannerTest, TheFirstShowCreatesTheViewWhichComesOnScreenWhenItsAdArrives) {
+  manager()._BannerAdUnit[2].adSize = Size::MediumRectangle;
+  manager()._BannerAdUnit[2]._AdPosition = engine::BannerPosition::bottom_left;
   manager().Show_BannerAd(2);
   ASSERT_EQ(ads().banners.size(), 1u);
   FakeBanner& b = *ads().banners[0];
   EXPECT_EQ(b.unit, AdmobManager::kTestBannerId);
   EXPECT_EQ(b.size.width, 300);
   EXPECT_EQ(b.size.height, 250);
-  EXPECT_EQ(b.position, engine::BannerPosition::top_left);
+  EXPECT_EQ(b.position, engine::BannerPosition::bottom_left);
   ASSERT_EQ(b.loads.size(), 1u);
   EXPECT_TRUE(b.loads[0].extras.empty());
   EXPECT_EQ(b.shows, 0) << "the network puts a loaded view on screen by itself";
