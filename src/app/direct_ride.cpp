@@ -14,8 +14,11 @@ void start_level(engine::World& world, int number, const content::SceneSettings&
     engine::Scene::Batch batch(scene);
     content::add_lasting_objects(scene, settings);
   }
-  scene.load_now("Game");
-  // The game manager starts on the first frame; the level follows it.
+  // The Game scene loads at the end of the first frame, as the first scene
+  // would hand over: the objects that start then and are not kept (the
+  // GameAnalytics start-up) have had their first frame. Its game manager
+  // starts in the frame after; the level follows it.
+  scene.load("Game");
   auto pending = std::make_shared<bool>(true);
   world.add_frame_hook([pending, number] {
     MenuManager* manager = MenuManager::Instance.get();

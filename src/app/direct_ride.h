@@ -9,7 +9,8 @@
 namespace app {
 
 /// The Game scene with level `number` loading (mode 1, 2 or 3 by its number);
-/// the lasting objects are made with `settings`.
+/// the lasting objects are made with `settings` at once, and the Game scene
+/// loads at the end of the first frame.
 void start_level(engine::World& world, int number, const content::SceneSettings& settings = {});
 
 /// A demo rider that drives whatever bike is current, for the whole run.

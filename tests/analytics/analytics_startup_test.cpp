@@ -5,6 +5,7 @@
 #include "analytics/fire_base_initializer.h"
 #include "analytics/firebase_analytics_handler.h"
 #include "analytics/game_analytics_initializer.h"
+#include "app/direct_ride.h"
 #include "content/analytics_objects.h"
 #include "content/resources.h"
 #include "content/scenes.h"
@@ -315,4 +316,15 @@ TEST(AnalyticsSessions, FirebaseAnalyticsIsSetToAThirtyMinuteSessionTimeout) {
   std::vector<std::int64_t> sessions;
   for (const engine::RecordedEvent& e : record->events()) sessions.push_back(e.session);
   EXPECT_THAT(sessions, testing::ElementsAre(1, 1, 2));
+}
+
+TEST(AnalyticsDirectRide, ADirectStartOfALevelStartsGameAnalyticsToo) {
+  HeadlessWorld game;
+  content::register_resources(game.world());
+  game->scene().set_scene_list(content::scene_list());
+  app::start_level(game.world(), 1);
+  game.frames(3);
+  EXPECT_EQ(game->scene().active_scene_name(), "Game");
+  EXPECT_TRUE(game_analytics(game).is_initialized()) << "its start-up had its first frame before the Game scene";
+  EXPECT_EQ(MenuManager::Instance->running_sequences("LoadLevelCoroutine"), 1u) << "and the level is loading";
 }
