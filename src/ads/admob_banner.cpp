@@ -42,6 +42,7 @@ void AdmobManager::LoadAndShow_BannerAd(int index) {
   if (!ads) return;  // no network: the slot stays wanted, as if its load never came
   _bannerViews[slot] = ads->create_banner(_BannerAdId[slot], size, unit._AdPosition);
   engine::BannerView& view = *_bannerViews[slot];
+  view.slot = index;  // so the network can say which of the game's banners it draws
 
   const engine::Ref<AdmobManager> self(this);
   view.on_loaded = [self, index, slot] {
