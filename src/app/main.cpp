@@ -71,8 +71,9 @@ int main(int argc, char** argv) {
   backends.consent = options.consent;
   if (!app::install_backends(world, backends)) return 1;
 
+  const content::SceneSettings scene_settings{.ads = {.debug_mode = options.ads_debug}};
   std::vector<engine::SceneDefinition> scenes =
-      options.alert_demo ? std::vector{content::alert_demo_scene()} : content::scene_list();
+      options.alert_demo ? std::vector{content::alert_demo_scene()} : content::scene_list(scene_settings);
   const bool test_course = options.level == "test";
   if (test_course) scenes.push_back(content::test_course());
   world.scene().set_scene_list(std::move(scenes));
@@ -131,7 +132,7 @@ int main(int argc, char** argv) {
   if (test_course) {
     world.scene().load_now(content::kTestCourse);
   } else if (!options.level.empty()) {
-    app::start_level(world, std::stoi(options.level));
+    app::start_level(world, std::stoi(options.level), scene_settings);
   } else {
     world.scene().load_now(0);
   }
