@@ -33,7 +33,7 @@ Image shot_after(const std::string& script) {
     out << "frames 2\nwait-real 4.2\nframes 3\n" << script;
   }
   const auto r = testing_support::run_game(
-      MR_GAME_BINARY, "--frame-time 0.05 --no-vsync --data-dir " + dir.path().string() + " --script " +
+      MR_GAME_BINARY, "--frame-time 0.05 --no-vsync --consent accept --data-dir " + dir.path().string() + " --script " +
                           (dir / "screen.script").string() + " --screenshot " + (dir / "shot.png").string());
   EXPECT_EQ(r.code, 0) << r.output;
   return testing_support::read_png(dir / "shot.png");
@@ -79,7 +79,8 @@ TEST(GameScreens, ModeOneOnAFirstLaunchHasOneOpenLevelAndFourteenLocks) {
 TEST(GameScreens, TheRideShowsItsTimeAndDistance) {
   if (!display_available()) GTEST_SKIP() << "no display (scripts/test starts Xvfb)";
   const Image shot = shot_after(
-      "click Play\nclick Mode1\nwait 0.5\nclick Level1\nwait 9.6\nkey down Up\nwait 3\n"
+      "click Play\nclick Mode1\nwait 0.5\nclick Level1\n"
+      "wait 1.6\nexpect fullscreen shown\nwait-real 2.1\nclick AdClose\nwait 5.9\nkey down Up\nwait 3\n"
       "expect shown GameScreen2\nexpect match TimeLabel \"^00:0[34]:[0-9][0-9]$\"\n"
       "expect match DistanceLabel \"^Distance To Finish: [0-9]+m$\"\n");
   ASSERT_EQ(shot.width, 1280);
@@ -93,8 +94,10 @@ TEST(GameScreens, TheRideShowsItsTimeAndDistance) {
 TEST(GameScreens, TheWinScreenShowsTheTime) {
   if (!display_available()) GTEST_SKIP() << "no display (scripts/test starts Xvfb)";
   const Image shot = shot_after(
-      "click Play\nclick Mode1\nwait 0.5\nclick Level1\nwait 9.6\nkey down Up\nwait 32\n"
-      "expect shown WinScreen\nexpect match WinLabel \"^YOUR TIME: [0-9][0-9]:[0-9][0-9]:[0-9][0-9]$\"\n");
+      "click Play\nclick Mode1\nwait 0.5\nclick Level1\n"
+      "wait 1.6\nexpect fullscreen shown\nwait-real 2.1\nclick AdClose\nwait 5.9\nkey down Up\nwait 32\n"
+      "expect shown WinScreen\nexpect match WinLabel \"^YOUR TIME: [0-9][0-9]:[0-9][0-9]:[0-9][0-9]$\"\n"
+      "expect fullscreen shown\nwait-real 2.1\nclick AdClose\nwait-real 0.6\n");
   ASSERT_EQ(shot.width, 1280);
   EXPECT_GT(shot.count(420, 340, 860, 390, white), 1500) << "YOUR TIME: ...";
   EXPECT_GT(shot.count(370, 160, 910, 220, white), 2500) << "LEVEL COMPLETE!";
@@ -106,7 +109,9 @@ TEST(GameScreens, TheWinScreenShowsTheTime) {
 TEST(GameScreens, YesOnTheExitQuestionQuitsAndTheLastFrameIsKept) {
   if (!display_available()) GTEST_SKIP() << "no display (scripts/test starts Xvfb)";
   // The game quits from inside the frame of the click; the screenshot is of that frame.
-  const Image shot = shot_after("click exit\nwait 2.5\nexpect shown ExitConfirmation\nclick yes\n");
+  const Image shot = shot_after(
+      "click exit\nwait 1.6\nexpect fullscreen shown\nwait-real 2.1\nclick AdClose\nwait-real 0.6\nexpect shown "
+      "ExitConfirmation\nclick yes\n");
   ASSERT_EQ(shot.width, 1280);
   EXPECT_GT(shot.count(440, 260, 840, 310, white), 2500) << "QUIT THE GAME?";
   EXPECT_TRUE(orange(shot.at(700, 438))) << "the NO button";
