@@ -6,7 +6,13 @@
 //
 //   render_bench                         the benchmarks
 //   render_bench --screenshot FILE       a PNG of the measured scene, to see it
+//   render_bench --breakdown [LEVEL]     the Game scene's ride of a level (1 by
+//                                        default) by the demo rider, per pass
+#include "app/backends.h"
+#include "app/direct_ride.h"
 #include "app/ride_driver.h"
+#include "content/resources.h"
+#include "content/scenes.h"
 #include "content/test_course.h"
 #include "support/demo_scene.h"
 #include "support/windowed_world.h"
@@ -14,8 +20,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -148,9 +156,66 @@ BENCHMARK(BM_TestCourseFrame)
     ->UseRealTime()
     ->Iterations(400);
 
+// The frame of the game as the player sees it, pass by pass: the Game scene
+// riding a level with its HUD, the demo rider on the bike. Pixels are the
+// samples each pass wrote, counted by occlusion queries (each frame waits for
+// the GPU, so the frame times here are not the game's).
+int breakdown(int level) {
+  engine::World world{engine::WorldConfig{}};
+  world.set_store(std::make_unique<engine::Store>(std::make_unique<engine::MemoryStoreFile>(), world.log()));
+  if (!app::install_backends(world, app::BackendOptions{.headless = false, .vsync = false, .count_pixels = true})) {
+    std::fprintf(stderr, "render_bench: no window (run under Xvfb)\n");
+    return 1;
+  }
+  world.scene().set_scene_list(content::scene_list());
+  content::register_resources(world);
+  app::add_autopilot(world);
+  app::start_level(world, level);
+  auto& renderer = dynamic_cast<engine::GlRenderer&>(world.renderer());
+  constexpr int kSettle = 360;  // past the load screen and the countdown
+  constexpr int kMeasured = 600;
+  constexpr auto kPasses = static_cast<std::size_t>(engine::RenderPass::count);
+  std::array<double, kPasses> draws{}, triangles{}, uploads{}, pixels{};
+  std::array<bool, kPasses> counted{};
+  for (int i = 0; i < kSettle; ++i) world.run_frame();
+  for (int i = 0; i < kMeasured; ++i) {
+    world.run_frame();
+    for (std::size_t p = 0; p < kPasses; ++p) {
+      const engine::PassStats& s = renderer.stats().passes[p];
+      draws[p] += s.draw_calls;
+      triangles[p] += static_cast<double>(s.triangles);
+      uploads[p] += s.uploads;
+      if (s.pixels >= 0) {
+        pixels[p] += static_cast<double>(s.pixels);
+        counted[p] = true;
+      }
+    }
+  }
+  const glm::ivec2 size = renderer.viewport();
+  const double screen = static_cast<double>(size.x) * size.y;
+  std::printf("frame breakdown: Level%d, demo rider, %dx%d, mean of %d frames\n", level, size.x, size.y, kMeasured);
+  std::printf("%-12s %10s %12s %10s %14s %10s\n", "pass", "draws", "triangles", "uploads", "pixels", "screens");
+  double total_pixels = 0.0;
+  for (std::size_t p = 0; p < kPasses; ++p) {
+    const double px = pixels[p] / kMeasured;
+    // The shadow map is not the screen: its pixels are its own.
+    if (counted[p] && p != static_cast<std::size_t>(engine::RenderPass::shadow)) total_pixels += px;
+    std::printf("%-12s %10.1f %12.0f %10.2f %14.0f %10.2f\n",
+                engine::render_pass_name(static_cast<engine::RenderPass>(p)), draws[p] / kMeasured,
+                triangles[p] / kMeasured, uploads[p] / kMeasured, counted[p] ? px : -1.0,
+                counted[p] ? px / screen : -1.0);
+  }
+  std::printf("%-12s %10s %12s %10s %14.0f %10.2f  (window pixels written, shadow map left out)\n", "all", "", "", "",
+              total_pixels, total_pixels / screen);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--breakdown") == 0) return breakdown(i + 1 < argc ? std::atoi(argv[i + 1]) : 1);
+  }
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], "--screenshot") != 0) continue;
     WindowedWorld w;

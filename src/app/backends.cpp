@@ -26,7 +26,7 @@ bool install_backends(engine::World& world, const BackendOptions& options) {
   world.install(std::make_unique<engine::ParticleSystem>(world));
   if (window) {
     world.install(engine::open_audio(world));
-    auto renderer = engine::GlRenderer::create(world, *window);
+    auto renderer = engine::GlRenderer::create(world, *window, {.count_pixels = options.count_pixels});
     if (!renderer) return false;
     world.install(std::move(renderer));
   } else {

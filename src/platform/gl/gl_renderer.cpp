@@ -105,6 +105,20 @@ TextureRef soft_dot_texture() {
 
 }  // namespace
 
+const char* render_pass_name(RenderPass pass) {
+  switch (pass) {
+    case RenderPass::shadow: return "shadow";
+    case RenderPass::opaque: return "opaque";
+    case RenderPass::sky: return "sky";
+    case RenderPass::transparent: return "transparent";
+    case RenderPass::particles: return "particles";
+    case RenderPass::overlay: return "overlay";
+    case RenderPass::present: return "present";
+    case RenderPass::count: break;
+  }
+  return "?";
+}
+
 glm::ivec4 FrameImage::at(int x, int y) const {
   const std::size_t i =
       (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
@@ -151,6 +165,12 @@ struct GlRenderer::Gpu {
   int errors_logged = 0;
 
   RenderStats* stats = nullptr;
+  // Per-pass figures: the pass being drawn, and its occlusion query when
+  // pixels are counted.
+  RenderPass pass = RenderPass::shadow;
+  bool count_pixels = false;
+  std::array<GLuint, static_cast<std::size_t>(RenderPass::count)> pixel_queries{};
+  std::array<bool, static_cast<std::size_t>(RenderPass::count)> queried{};
 
   explicit Gpu(Log& l) : log(l) {}
   ~Gpu();
@@ -179,6 +199,11 @@ struct GlRenderer::Gpu {
   void present_to_window(glm::ivec2 size);
   FrameImage read_pixels();
   void check_errors(const char* where);
+  void begin_pass(RenderPass p);
+  void end_pass();
+  void count_draw(std::size_t triangles);
+  void count_upload();
+  void collect_pixel_counts();
 };
 
 GlRenderer::Gpu::~Gpu() {
@@ -197,6 +222,44 @@ GlRenderer::Gpu::~Gpu() {
   glDeleteBuffers(5, buffers);
   const GLuint arrays[] = {empty_vao, particle_vao, overlay_vao};
   glDeleteVertexArrays(3, arrays);
+  if (pixel_queries[0]) glDeleteQueries(static_cast<GLsizei>(pixel_queries.size()), pixel_queries.data());
+}
+
+PassStats& pass_of(RenderStats& s, RenderPass p) { return s.passes[static_cast<std::size_t>(p)]; }
+
+void GlRenderer::Gpu::begin_pass(RenderPass p) {
+  pass = p;
+  if (!count_pixels) return;
+  if (!pixel_queries[0]) glGenQueries(static_cast<GLsizei>(pixel_queries.size()), pixel_queries.data());
+  glBeginQuery(GL_SAMPLES_PASSED, pixel_queries[static_cast<std::size_t>(p)]);
+  queried[static_cast<std::size_t>(p)] = true;
+}
+
+void GlRenderer::Gpu::end_pass() {
+  if (count_pixels) glEndQuery(GL_SAMPLES_PASSED);
+}
+
+void GlRenderer::Gpu::count_draw(std::size_t triangles) {
+  ++stats->draw_calls;
+  stats->triangles += triangles;
+  PassStats& s = pass_of(*stats, pass);
+  ++s.draw_calls;
+  s.triangles += triangles;
+}
+
+void GlRenderer::Gpu::count_upload() {
+  ++stats->uploads;
+  ++pass_of(*stats, pass).uploads;
+}
+
+void GlRenderer::Gpu::collect_pixel_counts() {
+  for (std::size_t i = 0; i < queried.size(); ++i) {
+    if (!queried[i]) continue;
+    queried[i] = false;
+    GLuint64 samples = 0;
+    glGetQueryObjectui64v(pixel_queries[i], GL_QUERY_RESULT, &samples);
+    stats->passes[i].pixels = static_cast<std::int64_t>(samples);
+  }
 }
 
 GLuint GlRenderer::Gpu::compile(GLenum stage, ProgramKind kind) {
@@ -448,7 +511,7 @@ const GpuMesh& GlRenderer::Gpu::mesh(const MeshRef& source) {
                source->indices.data(), GL_STATIC_DRAW);
   glBindVertexArray(0);
   m.count = static_cast<GLsizei>(source->indices.size());
-  ++stats->uploads;
+  count_upload();
   return m;
 }
 
@@ -490,7 +553,7 @@ const GpuTexture& GlRenderer::Gpu::texture(const TextureRef* ref) {
   const GLint wrap = t.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-  ++stats->uploads;
+  count_upload();
   return t;
 }
 
@@ -504,7 +567,7 @@ GLuint GlRenderer::Gpu::material(const MaterialRef& source) {
   const MaterialUniforms u{source->color(), source->color2(), Vec4(source->texture_scale(), 0.0f, 0.0f, 0.0f)};
   glBindBuffer(GL_UNIFORM_BUFFER, m.ubo);
   glBufferData(GL_UNIFORM_BUFFER, sizeof(u), &u, GL_DYNAMIC_DRAW);
-  ++stats->uploads;
+  count_upload();
   return m.ubo;
 }
 
@@ -560,7 +623,7 @@ void GlRenderer::Gpu::shadow_pass(const gl::FrameLists& lists) {
     glUniformMatrix4fv(p.light_model, 1, GL_FALSE, &light_model[0][0]);
     glBindVertexArray(m.vao);
     glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
-    ++stats->draw_calls;
+    count_draw(static_cast<std::size_t>(m.count / 3));
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   stats->shadow_casters = static_cast<int>(lists.casters.size());
@@ -586,7 +649,7 @@ void GlRenderer::Gpu::draw_sky(const gl::FrameLists& lists) {
   glDisable(GL_BLEND);
   glBindVertexArray(empty_vao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
-  ++stats->draw_calls;
+  count_draw(1);
 }
 
 void GlRenderer::Gpu::draw_meshes(const std::vector<gl::MeshDraw>& draws, bool sort_by_state) {
@@ -607,11 +670,15 @@ void GlRenderer::Gpu::draw_meshes(const std::vector<gl::MeshDraw>& draws, bool s
     }
     items.push_back(DrawItem{kind, material(r.material), t.name, &m, &d});
   }
-  // Opaque draws go in state order (fewest switches); blended ones keep
+  // Opaque draws go by program, and within one nearest first, so the depth
+  // test turns away what they hide before it is shaded (on a software
+  // rasteriser shading is the frame's cost; a third of it went to pixels
+  // drawn over later); then by material and texture. Blended ones keep
   // their back-to-front order.
   if (sort_by_state) {
     std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
       if (a.program != b.program) return a.program < b.program;
+      if (a.draw->depth != b.draw->depth) return a.draw->depth < b.draw->depth;
       if (a.material != b.material) return a.material < b.material;
       if (a.texture != b.texture) return a.texture < b.texture;
       return a.mesh < b.mesh;
@@ -650,8 +717,7 @@ void GlRenderer::Gpu::draw_meshes(const std::vector<gl::MeshDraw>& draws, bool s
     glUniformMatrix4fv(p.model, 1, GL_FALSE, &it.draw->model[0][0]);
     glUniformMatrix3fv(p.normal_matrix, 1, GL_FALSE, &it.draw->normal_matrix[0][0]);
     glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
-    ++stats->draw_calls;
-    stats->triangles += static_cast<std::size_t>(it.mesh->count / 3);
+    count_draw(static_cast<std::size_t>(it.mesh->count / 3));
   }
   glFrontFace(GL_CW);
 }
@@ -672,7 +738,7 @@ void GlRenderer::Gpu::draw_quads(GLuint vao, GLuint vbo, const void* vertices, s
     glBindTexture(GL_TEXTURE_2D, texture(t).name);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.count * 6), GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(static_cast<std::uintptr_t>(b.first) * 6 * sizeof(std::uint32_t)));
-    ++stats->draw_calls;
+    count_draw(static_cast<std::size_t>(b.count) * 2);
   }
   glBindVertexArray(0);
 }
@@ -689,6 +755,9 @@ void GlRenderer::Gpu::resolve() {
 void GlRenderer::Gpu::present_to_window(glm::ivec2 size) {
   resolved = false;
   frame_drawn = true;
+  // A copy writes every pixel of the window.
+  ++pass_of(*stats, RenderPass::present).draw_calls;
+  if (count_pixels) pass_of(*stats, RenderPass::present).pixels = static_cast<std::int64_t>(size.x) * size.y;
   // Where the window's pixels match ours, the multisampled frame resolves
   // straight into the window; elsewhere (GL wants identical formats) it
   // goes through the plain copy first.
@@ -718,7 +787,11 @@ void GlRenderer::Gpu::submit(const gl::FrameLists& lists, glm::ivec2 size) {
     glBindBufferBase(GL_UNIFORM_BUFFER, kFrameBlock, frame_ubo);
   }
   const bool shadows = lists.has_camera && lists.shadows && shadow_resolution > 0 && shadow_map;
-  if (shadows) shadow_pass(lists);
+  if (shadows) {
+    begin_pass(RenderPass::shadow);
+    shadow_pass(lists);
+    end_pass();
+  }
 
   glBindFramebuffer(GL_FRAMEBUFFER, scene_fbo);
   glViewport(0, 0, size.x, size.y);
@@ -740,10 +813,16 @@ void GlRenderer::Gpu::submit(const gl::FrameLists& lists, glm::ivec2 size) {
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
+    begin_pass(RenderPass::opaque);
     draw_meshes(lists.opaque, true);
+    end_pass();
     // The sky fills what the opaque meshes left uncovered, before anything
     // blends over it.
-    if (lists.sky) draw_sky(lists);
+    if (lists.sky) {
+      begin_pass(RenderPass::sky);
+      draw_sky(lists);
+      end_pass();
+    }
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -751,13 +830,17 @@ void GlRenderer::Gpu::submit(const gl::FrameLists& lists, glm::ivec2 size) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
+    begin_pass(RenderPass::transparent);
     draw_meshes(lists.transparent, false);
+    end_pass();
 
     if (!lists.particle_batches.empty()) {
       glDisable(GL_CULL_FACE);
       glUseProgram(program(ProgramKind::particles).id);
+      begin_pass(RenderPass::particles);
       draw_quads(particle_vao, particle_vbo, lists.particle_vertices.data(),
                  lists.particle_vertices.size() * sizeof(gl::ParticleVertex), lists.particle_batches, dot);
+      end_pass();
     }
   }
 
@@ -769,13 +852,17 @@ void GlRenderer::Gpu::submit(const gl::FrameLists& lists, glm::ivec2 size) {
     const Program& p = program(ProgramKind::overlay);
     glUseProgram(p.id);
     glUniform2f(p.screen, static_cast<float>(size.x), static_cast<float>(size.y));
+    begin_pass(RenderPass::overlay);
     draw_quads(overlay_vao, overlay_vbo, lists.overlay_vertices.data(),
                lists.overlay_vertices.size() * sizeof(gl::OverlayVertex), lists.overlay_batches, white);
+    end_pass();
   }
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
+  pass = RenderPass::present;
   present_to_window(size);
   check_errors("showing a frame");
+  if (count_pixels) collect_pixel_counts();
 
   if (++frames_since_sweep >= kSweepEveryFrames) {
     frames_since_sweep = 0;
@@ -841,6 +928,8 @@ std::unique_ptr<GlRenderer> GlRenderer::create(World& world, Window& window, con
                  renderer.find("softpipe") != std::string_view::npos ||
                  renderer.find("SwiftShader") != std::string_view::npos ||
                  renderer.find("Software Rasterizer") != std::string_view::npos;
+  // GL ES 3.0 answers only whether any sample passed, not how many.
+  gpu.count_pixels = settings.count_pixels && !gles;
   gpu.wanted_samples = settings.msaa_samples >= 0 ? settings.msaa_samples : (gpu.software ? 1 : 4);
   r->shadows_.resolution = settings.shadow_resolution >= 0 ? settings.shadow_resolution : (gpu.software ? 1024 : 2048);
   // The constructor made this the world's renderer; a failed start leaves
@@ -876,6 +965,10 @@ void GlRenderer::render() {
   stats_.triangles = 0;
   stats_.shadow_casters = 0;
   stats_.uploads = 0;
+  stats_.passes = {};
+  if (!gpu_->count_pixels) {
+    for (PassStats& p : stats_.passes) p.pixels = -1;
+  }
   gpu_->submit(lists_, size);
   stats_.prepare_seconds = prepared;
   stats_.submit_seconds = seconds_since(submit_start);

@@ -16,12 +16,27 @@
 #include "platform/render.h"
 #include "platform/window.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
 namespace engine {
+
+/// The passes of a frame, in the order they are drawn.
+enum class RenderPass { shadow, opaque, sky, transparent, particles, overlay, present, count };
+
+/// The name of a pass in benchmark tables ("shadow", "opaque", ...).
+const char* render_pass_name(RenderPass pass);
+
+/// What one pass of the last frame drew.
+struct PassStats {
+  int draw_calls = 0;
+  std::size_t triangles = 0;
+  int uploads = 0;           ///< meshes, textures and materials sent to the GPU during the pass
+  std::int64_t pixels = -1;  ///< samples written (depth test passed); -1: not counted
+};
 
 /// What the last frame cost and held.
 struct RenderStats {
@@ -34,6 +49,8 @@ struct RenderStats {
   std::size_t gpu_meshes = 0;  ///< held on the GPU now
   std::size_t gpu_textures = 0;
   std::size_t gpu_materials = 0;
+  std::array<PassStats, static_cast<std::size_t>(RenderPass::count)> passes{};  ///< by RenderPass
+  const PassStats& pass(RenderPass p) const { return passes[static_cast<std::size_t>(p)]; }
 };
 
 /// RGBA pixels, 8 bits a channel, top row first.
@@ -55,6 +72,9 @@ bool write_png(const std::filesystem::path& path, const FrameImage& image);
 struct GlRendererSettings {
   int msaa_samples = -1;       ///< samples per pixel wanted, capped by the driver (0 or 1: none)
   int shadow_resolution = -1;  ///< shadow-map texels on a side (0: no shadows)
+  /// Benchmarks: count the pixels each pass writes with occlusion queries
+  /// (OpenGL 3.3 only). Each frame then waits for the GPU: never in the game.
+  bool count_pixels = false;
 };
 
 class GlRenderer : public Renderer {
