@@ -89,23 +89,52 @@ void build_particles(const std::vector<ParticleEmitter*>& emitters, Vec3 eye, Ve
   }
 }
 
+void add_overlay_quad(const OverlayQuad& q, const TextureRef* texture, FrameLists& out) {
+  OverlayVertex v{};
+  to_bytes(q.color, v.color);
+  v.position = {q.min.x, q.min.y}, v.uv = {q.uv_min.x, q.uv_min.y};
+  out.overlay_vertices.push_back(v);
+  v.position = {q.max.x, q.min.y}, v.uv = {q.uv_max.x, q.uv_min.y};
+  out.overlay_vertices.push_back(v);
+  v.position = {q.max.x, q.max.y}, v.uv = {q.uv_max.x, q.uv_max.y};
+  out.overlay_vertices.push_back(v);
+  v.position = {q.min.x, q.max.y}, v.uv = {q.uv_min.x, q.uv_max.y};
+  out.overlay_vertices.push_back(v);
+  add_quad_batch(out.overlay_batches, texture, static_cast<std::uint32_t>(out.overlay_vertices.size() / 4 - 1));
+}
+
+const ClearCells& clear_cells_of(const TextureRef& texture, FrameLists& out) {
+  auto [it, added] = out.clear_cells.try_emplace(texture->id);
+  ClearCells& cells = it->second;
+  if (added || cells.version != texture->version || cells.source.owner_before(texture) ||
+      texture.owner_before(cells.source)) {
+    // Textures made afresh every frame (a spinner's) would fill the cache:
+    // entries of textures the game let go of are dropped now and then.
+    if (added && out.clear_cells.size() > 512) {
+      std::erase_if(out.clear_cells, [](const auto& e) { return e.second.source.expired(); });
+      return clear_cells_of(texture, out);
+    }
+    cells = find_clear_cells(texture);
+  }
+  return cells;
+}
+
 void build_overlay(const OverlayDrawList& list, FrameLists& out) {
   out.overlay_vertices.reserve(list.quads.size() * 4);
-  std::uint32_t quad = 0;
+  std::vector<OverlayQuad>& parts = out.overlay_parts;
   OverlayQuad q;
   for (const OverlayQuad& original : list.quads) {
     if (!clip_overlay_quad(original, q)) continue;
-    OverlayVertex v{};
-    to_bytes(q.color, v.color);
-    v.position = {q.min.x, q.min.y}, v.uv = {q.uv_min.x, q.uv_min.y};
-    out.overlay_vertices.push_back(v);
-    v.position = {q.max.x, q.min.y}, v.uv = {q.uv_max.x, q.uv_min.y};
-    out.overlay_vertices.push_back(v);
-    v.position = {q.max.x, q.max.y}, v.uv = {q.uv_max.x, q.uv_max.y};
-    out.overlay_vertices.push_back(v);
-    v.position = {q.min.x, q.max.y}, v.uv = {q.uv_min.x, q.uv_max.y};
-    out.overlay_vertices.push_back(v);
-    add_quad_batch(out.overlay_batches, original.texture ? &original.texture : nullptr, quad++);
+    const TextureRef* texture = original.texture ? &original.texture : nullptr;
+    if (!texture) {
+      std::uint8_t rgba[4];
+      to_bytes(q.color, rgba);
+      if (rgba[3] != 0) add_overlay_quad(q, texture, out);
+      continue;
+    }
+    parts.clear();
+    cut_clear_cells(q, clear_cells_of(original.texture, out), parts);
+    for (const OverlayQuad& part : parts) add_overlay_quad(part, texture, out);
   }
 }
 
@@ -139,6 +168,92 @@ bool clip_overlay_quad(const OverlayQuad& quad, OverlayQuad& out) {
   out.uv_min = quad.uv_min + (out.min - quad.min) * uv_per_pixel;
   out.uv_max = quad.uv_min + (out.max - quad.min) * uv_per_pixel;
   return true;
+}
+
+ClearCells find_clear_cells(const TextureRef& texture) {
+  ClearCells cells;
+  cells.source = texture;
+  cells.version = texture->version;
+  const int w = texture->width, h = texture->height;
+  if (w < 32 || h < 32 || texture->pixels.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4)
+    return cells;
+  cells.columns = std::min(16, w / 8);
+  cells.rows = std::min(16, h / 8);
+  // Texels with some alpha, summed over the rectangle from the origin, so
+  // that any rectangle is counted in four look-ups.
+  std::vector<int> sums(static_cast<std::size_t>(w + 1) * static_cast<std::size_t>(h + 1), 0);
+  auto at = [&](int x, int y) -> int& { return sums[static_cast<std::size_t>(y) * (w + 1) + x]; };
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const bool seen = texture->pixels[(static_cast<std::size_t>(y) * w + x) * 4 + 3] != 0;
+      at(x + 1, y + 1) = at(x, y + 1) + at(x + 1, y) - at(x, y) + (seen ? 1 : 0);
+    }
+  }
+  // Linear filtering reads a texel's neighbours, and the mipmaps that a draw
+  // at up to half size uses blend four texels a side: four texels of margin.
+  constexpr int kMargin = 4;
+  cells.clear.resize(static_cast<std::size_t>(cells.columns) * cells.rows);
+  for (int cy = 0; cy < cells.rows; ++cy) {
+    const int y0 = std::max(0, cy * h / cells.rows - kMargin);
+    const int y1 = std::min(h, ((cy + 1) * h + cells.rows - 1) / cells.rows + kMargin);
+    for (int cx = 0; cx < cells.columns; ++cx) {
+      const int x0 = std::max(0, cx * w / cells.columns - kMargin);
+      const int x1 = std::min(w, ((cx + 1) * w + cells.columns - 1) / cells.columns + kMargin);
+      const int seen = at(x1, y1) - at(x0, y1) - at(x1, y0) + at(x0, y0);
+      cells.clear[static_cast<std::size_t>(cy) * cells.columns + cx] = seen == 0;
+    }
+  }
+  return cells;
+}
+
+void cut_clear_cells(const OverlayQuad& quad, const ClearCells& cells, std::vector<OverlayQuad>& out) {
+  std::uint8_t rgba[4];
+  to_bytes(quad.color, rgba);
+  if (rgba[3] == 0) return;
+  const Vec2 size = quad.max - quad.min;
+  const Vec2 uv0 = quad.uv_min, uv1 = quad.uv_max;
+  const Texture* t = quad.texture.get();
+  // Cut only what is worth it and exactly reproducible: large quads that
+  // show part of the texture once, the right way round, at no less than
+  // half size (deeper mipmaps would sample past the margin).
+  const bool cut = t && cells.columns > 0 && size.x * size.y >= 64.0f * 64.0f && uv0.x >= 0.0f && uv0.y >= 0.0f &&
+                   uv1.x <= 1.0f && uv1.y <= 1.0f && uv1.x > uv0.x && uv1.y > uv0.y &&
+                   (uv1.x - uv0.x) * static_cast<float>(t->width) <= 2.0f * size.x &&
+                   (uv1.y - uv0.y) * static_cast<float>(t->height) <= 2.0f * size.y;
+  if (!cut) {
+    out.push_back(quad);
+    return;
+  }
+  // Pixel position of a texture coordinate; the quad's own edges stay exact.
+  auto px = [&](float u) { return u >= uv1.x ? quad.max.x : quad.min.x + (u - uv0.x) / (uv1.x - uv0.x) * size.x; };
+  auto py = [&](float v) { return v >= uv1.y ? quad.max.y : quad.min.y + (v - uv0.y) / (uv1.y - uv0.y) * size.y; };
+  const auto columns = static_cast<float>(cells.columns), rows = static_cast<float>(cells.rows);
+  const int first_row = std::clamp(static_cast<int>(uv0.y * rows), 0, cells.rows - 1);
+  const int last_row = std::clamp(static_cast<int>(std::ceil(uv1.y * rows)) - 1, first_row, cells.rows - 1);
+  const int first_column = std::clamp(static_cast<int>(uv0.x * columns), 0, cells.columns - 1);
+  const int last_column = std::clamp(static_cast<int>(std::ceil(uv1.x * columns)) - 1, first_column, cells.columns - 1);
+  for (int cy = first_row; cy <= last_row; ++cy) {
+    const float v0 = std::max(uv0.y, static_cast<float>(cy) / rows);
+    const float v1 = std::min(uv1.y, static_cast<float>(cy + 1) / rows);
+    if (!(v1 > v0)) continue;
+    for (int cx = first_column; cx <= last_column;) {
+      if (cells.clear[static_cast<std::size_t>(cy) * cells.columns + cx]) {
+        ++cx;
+        continue;
+      }
+      const int start = cx;
+      while (cx <= last_column && !cells.clear[static_cast<std::size_t>(cy) * cells.columns + cx]) ++cx;
+      const float u0 = std::max(uv0.x, static_cast<float>(start) / columns);
+      const float u1 = std::min(uv1.x, static_cast<float>(cx) / columns);
+      if (!(u1 > u0)) continue;
+      OverlayQuad part = quad;
+      part.uv_min = {u0, v0};
+      part.uv_max = {u1, v1};
+      part.min = {px(u0), py(v0)};
+      part.max = {px(u1), py(v1)};
+      if (part.max.x > part.min.x && part.max.y > part.min.y) out.push_back(part);
+    }
+  }
 }
 
 Mat4 fit_shadow_box(const Vec3 (&corners)[8], Vec3 towards_sun, float reach, int resolution) {

@@ -13,6 +13,8 @@
 #include "platform/render.h"
 
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace engine::gl {
@@ -70,6 +72,17 @@ struct ShadowSettings {
   float min_caster_texels = 1.5f;  ///< meshes with a bounding radius under this many texels cast nothing
 };
 
+/// Which parts of an overlay texture are see-through, on a coarse grid: a
+/// cell is clear when every texel that filtering could sample for it (its
+/// neighbours included) has alpha 0, so drawing it would change no pixel.
+struct ClearCells {
+  std::weak_ptr<Texture> source;
+  std::uint64_t version = 0;
+  int columns = 0;  ///< 0: the texture is not cut
+  int rows = 0;
+  std::vector<bool> clear;  ///< row by row, from the top
+};
+
 /// A particle in the order it is drawn.
 struct ParticleRef {
   float depth;  ///< along the view direction
@@ -95,6 +108,9 @@ struct FrameLists {
   std::vector<OverlayVertex> overlay_vertices;  ///< four per quad, in draw order
   std::vector<QuadBatch> overlay_batches;
   std::vector<ParticleRef> particle_order;  ///< scratch: particles sorted back to front
+  std::vector<OverlayQuad> overlay_parts;   ///< scratch: the drawn parts of one overlay quad
+  /// Kept from frame to frame: clear cells of the overlay's textures, by texture id.
+  std::unordered_map<std::uint64_t, ClearCells> clear_cells;
 
   /// Empties the lists, keeping their memory.
   void clear();
@@ -109,6 +125,16 @@ void build_frame(Renderer& renderer, const std::vector<ParticleEmitter*>* emitte
 /// The part of `quad` inside its clip rectangle, with its texture
 /// coordinates cut to match; false if nothing of it is left.
 bool clip_overlay_quad(const OverlayQuad& quad, OverlayQuad& out);
+
+/// The clear cells of `texture` (a grid of at most 16 by 16 cells; none for
+/// textures under 32 texels on a side).
+ClearCells find_clear_cells(const TextureRef& texture);
+
+/// Appends to `out` the parts of `quad` (already clipped) that can change a
+/// pixel: large textured quads lose their see-through cells (a full-screen
+/// vignette keeps its edges, a round button loses its corners), anything
+/// else is kept whole; a quad of alpha 0 is dropped. Same picture, less fill.
+void cut_clear_cells(const OverlayQuad& quad, const ClearCells& cells, std::vector<OverlayQuad>& out);
 
 /// A light-space projection covering `view_slice_corners` (eight world
 /// points) from `towards_sun`, reaching `reach` metres further towards the
