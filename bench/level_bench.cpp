@@ -1,17 +1,26 @@
-// Level loading figures: Level1 from its file to a built course in a
-// headless world (read and validate, make the template with its meshes,
-// instantiate, one frame so the physics world takes the colliders in), and
-// the reader alone.
+// Level figures: Level1 from its file to a built course in a headless world
+// (read and validate, make the template with its meshes, instantiate, one
+// frame so the physics world takes the colliders in), the reader alone, and
+// a frame of a ride on Level40 and on Level40 made 16 times longer (its
+// pieces repeated along the way): the cost should follow the bike, not the
+// level.
 #include "app/backends.h"
+#include "content/bike.h"
 #include "content/level_builder.h"
 #include "content/level_format.h"
 #include "platform/world.h"
+#include "ride/motorcycle_controller.h"
 
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <string>
 
 namespace {
 
@@ -48,6 +57,84 @@ void BM_ReadLevel1(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReadLevel1)->Unit(benchmark::kMicrosecond);
+
+const std::filesystem::path kLevel40 = std::filesystem::path(MR_SHIPPED_LEVELS) / "Level40.json";
+
+// Level40 with its pieces repeated `copies` times, each copy further along
+// by the level's length, half of them before the start (the level format
+// keeps to 10 km either side); one start, one finish (the last copy's), the
+// checkpoints of the start's copy only.
+std::filesystem::path repeated_level40(int copies) {
+  std::ifstream in(kLevel40);
+  const nlohmann::json level = nlohmann::json::parse(in);
+  float length = 0.0f;
+  for (const auto& o : level["objects"]) {
+    if (o.contains("position")) length = std::max(length, o["position"][0].get<float>());
+    if (o.contains("points")) {
+      for (const auto& p : o["points"]) length = std::max(length, p[0].get<float>());
+    }
+  }
+  nlohmann::json out = level;
+  out["objects"] = nlohmann::json::array();
+  for (int k = -copies / 2; k < copies - copies / 2; ++k) {
+    const float shift = static_cast<float>(k) * (length + 10.0f);
+    for (nlohmann::json o : level["objects"]) {
+      const std::string kind = o.value("kind", "");
+      const std::string tag = o.value("tag", "");
+      if (k != 0 && (kind == "marker" || kind == "checkpoint")) continue;
+      if (k + 1 < copies - copies / 2 && tag == "Finish") continue;
+      if (k != 0) o["name"] = o["name"].get<std::string>() + "_" + std::to_string(k + copies);
+      if (o.contains("position")) o["position"][0] = o["position"][0].get<float>() + shift;
+      if (o.contains("points")) {
+        for (auto& p : o["points"]) p[0] = p[0].get<float>() + shift;
+      }
+      out["objects"].push_back(o);
+    }
+  }
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("mr-level40-x" + std::to_string(copies) + ".json");
+  std::ofstream(file) << out.dump();
+  return file;
+}
+
+// Frames of one fixed step each, the bike riding the first stretch of the
+// course under throttle (put back to the start before it leaves it), with
+// every component of the level at work.
+void BM_RideFrame_Level40(benchmark::State& state) {
+  const int copies = static_cast<int>(state.range(0));
+  engine::WorldConfig config;
+  config.frame_time = engine::Time::kFixedStep;
+  engine::World world(config);
+  world.log().set_echo(false);
+  world.set_store(std::make_unique<engine::Store>(std::make_unique<engine::MemoryStoreFile>(), world.log()));
+  app::install_backends(world, app::BackendOptions{.headless = true});
+  const std::filesystem::path file = copies == 1 ? kLevel40 : repeated_level40(copies);
+  world.log().set_echo(std::getenv("MR_BENCH_LOG") != nullptr);
+  const engine::ObjectTemplate recipe = content::load_level_template(world, 40, file);
+  if (!recipe) {
+    state.SkipWithError("the level did not load (MR_BENCH_LOG=1 says why)");
+    return;
+  }
+  world.scene().instantiate(recipe, engine::Vec3(0.0f), engine::identity_rotation());
+  world.scene().instantiate(content::bike_template(), {0, 1, 0}, engine::identity_rotation());
+  Motorcycle_Controller* bike = Motorcycle_Controller::Instance.get();
+  world.run_frame();
+  bike->UnFreezeWheels();
+  // Past the start, where everything that waits for the rider settles.
+  for (int i = 0; i < 100; ++i) world.run_frame();
+  for (auto _ : state) {
+    bike->accelerate = true;
+    world.run_frame();
+    state.PauseTiming();
+    if (bike->body->position().x > 60.0f || !bike->isControllable) {
+      engine::Object& root = bike->object();
+      root.set_position(root.position() - engine::Vec3(bike->body->position().x, 0, 0));
+    }
+    state.ResumeTiming();
+  }
+  state.counters["objects"] = static_cast<double>(world.scene().object_count());
+}
+BENCHMARK(BM_RideFrame_Level40)->ArgName("copies")->Arg(1)->Arg(16)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
