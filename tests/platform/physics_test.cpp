@@ -327,6 +327,52 @@ TEST_F(PhysicsTest, KinematicBodiesFollowTheirObjectsPushOthersAndFallWhenReleas
   EXPECT_NEAR(pusher.position().y, 1.0f, 0.05f) << "released, it fell onto the ground";
 }
 
+TEST(KinematicFarAway, AFarBodyThatCatchesUpPushesAsIfItHadFollowedAllAlong) {
+  // A pusher slides in from 40 m away at 2 m/s and shoves a crate. Alone it
+  // is far from every dynamic body for most of the way; with a weightless
+  // witness gliding beside it (out of reach) it never is. Neither the crate
+  // nor what the pusher's body reports (pose, speed) may tell the two apart.
+  auto ride = [](bool witness, std::vector<Vec3>& reported) {
+    engine::World w(one_step_frames());
+    w.log().set_echo(false);
+    w.install(engine::make_bullet_physics(w));
+    engine::Scene& scene = w.scene();
+    auto box = [&](const char* name, Vec3 position, Vec3 size, float mass) -> Object& {
+      Object& o = scene.create(name);
+      o.set_position(position);
+      if (mass > 0.0f) o.add_component<RigidBody>().mass = mass;
+      o.add_component<BoxCollider>().size = size;
+      return o;
+    };
+    box("ground", {0, -0.5f, 0}, {120, 1, 20}, 0.0f);
+    Object& pusher = box("pusher", {-40, 1, 0}, {1, 2, 2}, 5.0f);
+    auto& body = *pusher.get_component<RigidBody>();
+    body.set_kinematic(true);
+    Object& crate = box("crate", {0, 0.5f, 0}, {1, 1, 1}, 1.0f);
+    Object* glider = nullptr;
+    if (witness) {
+      glider = &box("witness", {-40, 1, 6}, {0.5f, 0.5f, 0.5f}, 1.0f);
+      glider->get_component<RigidBody>()->use_gravity = false;
+    }
+    for (int i = 1; i <= 1100; ++i) {
+      pusher.set_position({-40.0f + 0.04f * static_cast<float>(i), 1, 0});
+      if (glider) glider->set_position({pusher.position().x, 1, 6});
+      w.run_frame();
+      reported.push_back(body.position());
+      reported.push_back(body.velocity());
+    }
+    reported.push_back(crate.position());
+  };
+  std::vector<Vec3> alone, watched;
+  ride(false, alone);
+  ride(true, watched);
+  EXPECT_GT(alone.back().x, 3.0f) << "the crate was pushed";
+  ASSERT_EQ(alone.size(), watched.size());
+  for (std::size_t i = 0; i < alone.size(); ++i) {
+    ASSERT_LT(glm::length(alone[i] - watched[i]), 1e-4f) << "sample " << i;
+  }
+}
+
 TEST_F(PhysicsTest, AKinematicPlatformMovedByCodeCarriesWhatRestsOnIt) {
   Object& platform = box("platform", {0, 0, 0}, {6, 0.5f, 4}, 1.0f);
   platform.get_component<RigidBody>()->set_kinematic(true);

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <span>
+#include <unordered_map>
 
 namespace engine {
 
@@ -164,6 +166,49 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy
   return world->owners_may_touch(*oa, *ob);
 }
 
+// Bullet gives every awake object new bounds each step. A kinematic body is
+// awake all the time (it must wake what it touches), so before, each one of
+// a level's waiting pieces and far animations kept its place in the
+// broadphase's set of moving proxies, which every step tests tree against
+// tree: the cost grew with the level instead of with what moves near the
+// bike. Here a kinematic body whose pose did not change since its bounds
+// were last made keeps them, and drops out of the moving set; everything
+// else is as Bullet does it.
+namespace {
+
+class StepWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+  void updateAabbs() override {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+      btCollisionObject* o = m_collisionObjects[i];
+      if (!o->isActive()) continue;
+      if (o->isKinematicObject()) {
+        const btTransform& t = o->getWorldTransform();
+        auto [it, added] = bounded_.try_emplace(o, t);
+        if (!added && std::memcmp(&it->second, &t, sizeof t) == 0) continue;
+        it->second = t;
+      }
+      updateSingleAabb(o);
+    }
+  }
+  void removeCollisionObject(btCollisionObject* o) override {
+    bounded_.erase(o);
+    btDiscreteDynamicsWorld::removeCollisionObject(o);
+  }
+  void removeRigidBody(btRigidBody* body) override {
+    bounded_.erase(body);
+    btDiscreteDynamicsWorld::removeRigidBody(body);
+  }
+
+ private:
+  // The pose each kinematic object's bounds were made at.
+  std::unordered_map<const btCollisionObject*, btTransform> bounded_;
+};
+
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // Life
 
@@ -177,8 +222,7 @@ BulletPhysics::BulletPhysics(World& world) : world_(world) {
   // one another all ride long.
   broadphase_->m_deferedcollide = true;
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  dynamics_ =
-      std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+  dynamics_ = std::make_unique<StepWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
   dynamics_->setGravity(btVector3(0.0f, -9.81f, 0.0f));
   filter_.world = this;
   dynamics_->getPairCache()->setOverlapFilterCallback(&filter_);
@@ -649,6 +693,8 @@ void BulletPhysics::rebuild_body(BodyData& b) {
   const btTransform pose = body_transform_from_object(b);
   b.rb->setCenterOfMassTransform(pose);
   b.rb->setInterpolationWorldTransform(pose);
+  b.target = b.previous_target = pose;
+  b.parked = false;
   if (b.kinematic) {
     b.rb->setLinearVelocity(btVector3(0, 0, 0));
     b.rb->setAngularVelocity(btVector3(0, 0, 0));
@@ -727,7 +773,9 @@ BodyData* BulletPhysics::built(RigidBody& body) {
 std::optional<PhysicsWorld::BodyState> BulletPhysics::body_state(RigidBody& body) {
   BodyData* b = built(body);
   if (!b) return std::nullopt;
-  const btTransform& t = b->rb->getCenterOfMassTransform();
+  // A parked body is where its object was put at the last step, with the
+  // speed of that step, as it would be had it followed.
+  const btTransform& t = b->parked ? b->target : b->rb->getCenterOfMassTransform();
   const btTransform object = t * b->principal_inverse;
   BodyState s;
   s.position = to_vec(object.getOrigin());
@@ -735,6 +783,12 @@ std::optional<PhysicsWorld::BodyState> BulletPhysics::body_state(RigidBody& body
   s.center_of_mass = to_vec(t.getOrigin());
   s.velocity = to_vec(b->rb->getLinearVelocity());
   s.angular_velocity = to_vec(b->rb->getAngularVelocity());
+  if (b->parked) {
+    btVector3 linear, angular;
+    btTransformUtil::calculateVelocity(b->previous_target, b->target, Time::kFixedStep, linear, angular);
+    s.velocity = to_vec(linear);
+    s.angular_velocity = to_vec(angular);
+  }
   s.sleeping = b->rb->getActivationState() == ISLAND_SLEEPING;
   return s;
 }
@@ -927,7 +981,8 @@ void BulletPhysics::follow_moved_objects(const std::vector<ObjectRef>& moved) {
           BodyData* b = data(*rb);
           if (!b || !b->rb || b->dirty || !b->in_world) continue;
           const btTransform t = body_transform_from_object(*b);
-          if (b->kinematic && kinematic_step(b->rb->getWorldTransform(), t)) {
+          // From the pose code gave it last (a parked body's physics pose lags).
+          if (b->kinematic && kinematic_step(b->target, t)) {
             // A kinematic body animated by code moves on with the speed of
             // its motion, so what rests on it goes along; the step sets it.
             continue;
@@ -936,6 +991,7 @@ void BulletPhysics::follow_moved_objects(const std::vector<ObjectRef>& moved) {
           // one gains none from a jump).
           b->rb->setCenterOfMassTransform(t);
           b->rb->setInterpolationWorldTransform(t);
+          b->target = t;
           b->rb->activate(true);
           b->previous_position = b->current_position = o->position();
           b->previous_rotation = b->current_rotation = o->rotation();
@@ -968,11 +1024,48 @@ void BulletPhysics::follow_moved_objects(const std::vector<ObjectRef>& moved) {
 }
 
 void BulletPhysics::follow_kinematic_and_triggers() {
+  // A kinematic body's motion matters only where it can meet a dynamic
+  // body (awake or resting). Far from all of them it is parked: it keeps its
+  // place in the physics world (and so its bounds in the broadphase) while
+  // its object moves on, and when one comes within kParkMargin it steps to
+  // where its object is with the speed of its last step, as if it had
+  // followed all along. A level's far animations then cost no physics.
+  constexpr btScalar kParkMargin = 5.0f;  // metres: several steps at any speed the game reaches
+  dynamic_bounds_.clear();
+  for (BodyData* b : write_order_) {
+    if (b->kinematic || !b->in_world) continue;
+    btVector3 lo, hi;
+    b->rb->getAabb(lo, hi);
+    const btVector3 margin(kParkMargin, kParkMargin, kParkMargin);
+    dynamic_bounds_.emplace_back(lo - margin, hi + margin);
+  }
+  auto near_dynamic = [&](const btVector3& lo, const btVector3& hi) {
+    for (const auto& [dlo, dhi] : dynamic_bounds_) {
+      if (TestAabbAgainstAabb2(lo, hi, dlo, dhi)) return true;
+    }
+    return false;
+  };
   for (BodyData* b : write_order_) {
     if (!b->kinematic || !b->in_world) continue;
+    btRigidBody& rb = *b->rb;
+    const btTransform t = body_transform_from_object(*b);
+    b->previous_target = b->target;
+    b->target = t;
+    btVector3 lo, hi, now_lo, now_hi;
+    rb.getCollisionShape()->getAabb(t, lo, hi);
+    rb.getAabb(now_lo, now_hi);
+    if (!near_dynamic(lo, hi) && !near_dynamic(now_lo, now_hi)) {
+      b->parked = true;
+      continue;
+    }
+    if (b->parked) {
+      // Bullet derives the velocity from the last saved pose and this one.
+      b->parked = false;
+      rb.setInterpolationWorldTransform(b->previous_target);
+    }
     // Bullet derives the kinematic velocity (what it pushes others with)
-    // from the last pose and this one.
-    b->rb->setWorldTransform(body_transform_from_object(*b));
+    // from the last pose and this one; an unchanged pose keeps its bounds.
+    if (std::memcmp(&t, &rb.getWorldTransform(), sizeof t) != 0) rb.setWorldTransform(t);
   }
   for (auto& c : colliders_) {
     if (!c->own || !c->collider->is_trigger) continue;

@@ -80,6 +80,12 @@ struct BodyData {
   Vec3 physics_local_position{0.0f};
   Quat physics_local_rotation = identity_rotation();
   bool shows_interpolated = false;
+  // Kinematic bodies: the poses code gave the body at this step and the one
+  // before, and whether it is parked (far from every dynamic body it stays
+  // where it was in the physics world while its object moves on).
+  btTransform target = btTransform::getIdentity();
+  btTransform previous_target = btTransform::getIdentity();
+  bool parked = false;
 };
 
 struct JointData {
@@ -213,7 +219,8 @@ class BulletPhysics final : public PhysicsWorld {
   std::vector<std::unique_ptr<BodyData>> bodies_;
   std::vector<std::unique_ptr<ColliderData>> colliders_;
   std::vector<std::unique_ptr<JointData>> joints_;
-  std::vector<BodyData*> write_order_;  // dynamic and kinematic bodies, parents first
+  std::vector<BodyData*> write_order_;                           // dynamic and kinematic bodies, parents first
+  std::vector<std::pair<btVector3, btVector3>> dynamic_bounds_;  // scratch: where dynamic bodies are, this step
   bool write_order_dirty_ = true;
   bool dirty_ = false;
   bool stepping_ = false;
