@@ -35,6 +35,12 @@ void build_game_scene(engine::Scene& scene) {
   m._CountDownClip = sounds::countdown_go();
   m._CrashedClip = sounds::crash();
   m._WinClip = sounds::win_fanfare();
+  // Synthesised when first heard; with a device, on worker threads from now
+  // on, so the music is ready by the time the menu plays it.
+  if (world.has_audio() && world.audio().audible()) {
+    for (const engine::ClipRef* clip : {&music.clip, &m._ButtonClip, &m._CountDownClip, &m._CrashedClip, &m._WinClip})
+      (*clip)->prepare();
+  }
 
   // Look: skies, scenery materials and textures.
   m.sky = scenery::make_skies();

@@ -17,19 +17,32 @@ struct Track {
   std::vector<float> s;
   explicit Track(float seconds) : s(static_cast<std::size_t>(seconds * kRate), 0.0f) {}
 
-  engine::ClipRef finish(const char* name, float gain = 0.9f) const {
-    auto clip = std::make_shared<engine::AudioClip>();
-    clip->name = name;
-    clip->sample_rate = kRate;
-    clip->channels = 1;
+  // Normalised to `gain` of full scale.
+  std::vector<std::int16_t> pcm(float gain) const {
     float peak = 1e-6f;
     for (float v : s) peak = std::max(peak, std::abs(v));
-    clip->samples.reserve(s.size());
-    for (float v : s)
-      clip->samples.push_back(static_cast<std::int16_t>(std::clamp(v / peak * gain, -1.0f, 1.0f) * 32767.0f));
-    return clip;
+    std::vector<std::int16_t> out;
+    out.reserve(s.size());
+    for (float v : s) out.push_back(static_cast<std::int16_t>(std::clamp(v / peak * gain, -1.0f, 1.0f) * 32767.0f));
+    return out;
   }
 };
+
+// A clip of `seconds` whose samples `compose` writes, made only when first
+// heard: a headless run, or a muted one, never synthesises it.
+engine::ClipRef lazy_clip(const char* name, float seconds, float gain, void (*compose)(Track&)) {
+  auto clip = std::make_shared<engine::AudioClip>();
+  clip->name = name;
+  clip->sample_rate = kRate;
+  clip->channels = 1;
+  clip->frames = static_cast<std::size_t>(seconds * kRate);  // as many as the track holds
+  clip->make = [seconds, gain, compose] {
+    Track t(seconds);
+    compose(t);
+    return t.pcm(gain);
+  };
+  return clip;
+}
 
 // A deterministic noise source.
 struct Noise {
@@ -105,74 +118,74 @@ void add_snare(Track& t, float start, Noise& noise) {
 }  // namespace
 
 engine::ClipRef button_click() {
-  Track t(0.08f);
-  for (std::size_t i = 0; i < t.s.size(); ++i) {
-    const float time = static_cast<float>(i) / kRate;
-    t.s[i] = (std::sin(kTau * 1800.0f * time) * 0.6f + std::sin(kTau * 900.0f * time) * 0.4f) *
-             envelope(time, 0.001f, 0.012f);
-  }
-  return t.finish("button_click", 0.7f);
+  return lazy_clip("button_click", 0.08f, 0.7f, [](Track& t) {
+    for (std::size_t i = 0; i < t.s.size(); ++i) {
+      const float time = static_cast<float>(i) / kRate;
+      t.s[i] = (std::sin(kTau * 1800.0f * time) * 0.6f + std::sin(kTau * 900.0f * time) * 0.4f) *
+               envelope(time, 0.001f, 0.012f);
+    }
+  });
 }
 
 engine::ClipRef countdown_go() {
-  Track t(0.9f);
-  for (std::size_t i = 0; i < t.s.size(); ++i) {
-    const float time = static_cast<float>(i) / kRate;
-    const float phase = 880.0f * time;
-    t.s[i] = (0.6f * square(phase) + 0.4f * square(phase * 1.5f)) * envelope(time, 0.01f, 0.35f);
-  }
-  return t.finish("countdown_go", 0.6f);
+  return lazy_clip("countdown_go", 0.9f, 0.6f, [](Track& t) {
+    for (std::size_t i = 0; i < t.s.size(); ++i) {
+      const float time = static_cast<float>(i) / kRate;
+      const float phase = 880.0f * time;
+      t.s[i] = (0.6f * square(phase) + 0.4f * square(phase * 1.5f)) * envelope(time, 0.01f, 0.35f);
+    }
+  });
 }
 
 engine::ClipRef crash() {
-  Track t(1.2f);
-  Noise noise;
-  float low = 0.0f;
-  for (std::size_t i = 0; i < t.s.size(); ++i) {
-    const float time = static_cast<float>(i) / kRate;
-    low += (noise.next() - low) * 0.08f;  // a rumbling low-passed noise
-    const float thud = std::sin(kTau * (60.0f + 80.0f * std::exp(-time / 0.05f)) * time) * std::exp(-time / 0.2f);
-    const float clatter = noise.next() * std::exp(-time / 0.08f) * 0.5f;
-    t.s[i] = low * 3.0f * std::exp(-time / 0.4f) + thud + clatter;
-  }
-  return t.finish("crash", 0.9f);
+  return lazy_clip("crash", 1.2f, 0.9f, [](Track& t) {
+    Noise noise;
+    float low = 0.0f;
+    for (std::size_t i = 0; i < t.s.size(); ++i) {
+      const float time = static_cast<float>(i) / kRate;
+      low += (noise.next() - low) * 0.08f;  // a rumbling low-passed noise
+      const float thud = std::sin(kTau * (60.0f + 80.0f * std::exp(-time / 0.05f)) * time) * std::exp(-time / 0.2f);
+      const float clatter = noise.next() * std::exp(-time / 0.08f) * 0.5f;
+      t.s[i] = low * 3.0f * std::exp(-time / 0.4f) + thud + clatter;
+    }
+  });
 }
 
 engine::ClipRef win_fanfare() {
-  Track t(2.2f);
-  const int melody[] = {72, 76, 79, 84};
-  for (int i = 0; i < 4; ++i) add_note(t, 0.12f * static_cast<float>(i), 0.1f, melody[i], 0.5f, 1);
-  add_note(t, 0.5f, 1.2f, 84, 0.6f, 1);
-  add_note(t, 0.5f, 1.2f, 76, 0.4f, 2);
-  add_note(t, 0.5f, 1.2f, 48, 0.5f, 0);
-  return t.finish("win_fanfare", 0.8f);
+  return lazy_clip("win_fanfare", 2.2f, 0.8f, [](Track& t) {
+    const int melody[] = {72, 76, 79, 84};
+    for (int i = 0; i < 4; ++i) add_note(t, 0.12f * static_cast<float>(i), 0.1f, melody[i], 0.5f, 1);
+    add_note(t, 0.5f, 1.2f, 84, 0.6f, 1);
+    add_note(t, 0.5f, 1.2f, 76, 0.4f, 2);
+    add_note(t, 0.5f, 1.2f, 48, 0.5f, 0);
+  });
 }
 
 engine::ClipRef menu_music() {
   // 8 bars of 4 beats at 120 beats a minute: 16 seconds that loop cleanly.
-  constexpr float beat = 0.5f;
-  Track t(16.0f);
-  Noise noise;
-  const int roots[] = {45, 41, 48, 43, 45, 41, 48, 43};  // A minor, F, C, G
-  const int lead[] = {69, 72, 76, 74, 72, 69, 67, 69, 65, 69, 72, 74, 72, 69, 65, 64,
-                      67, 72, 76, 79, 76, 74, 72, 71, 67, 71, 74, 76, 74, 71, 67, 69};
-  for (int bar = 0; bar < 8; ++bar) {
-    const float bar_start = static_cast<float>(bar) * 4.0f * beat;
-    for (int eighth = 0; eighth < 8; ++eighth) {
-      const float at = bar_start + static_cast<float>(eighth) * beat * 0.5f;
-      const int note = roots[bar] + ((eighth % 4 == 3) ? 12 : 0);
-      add_note(t, at, beat * 0.4f, note, 0.35f, 0);
-      add_hat(t, at, noise, eighth % 2 ? 0.12f : 0.2f);
+  return lazy_clip("menu_music", 16.0f, 0.8f, [](Track& t) {
+    constexpr float beat = 0.5f;
+    Noise noise;
+    const int roots[] = {45, 41, 48, 43, 45, 41, 48, 43};  // A minor, F, C, G
+    const int lead[] = {69, 72, 76, 74, 72, 69, 67, 69, 65, 69, 72, 74, 72, 69, 65, 64,
+                        67, 72, 76, 79, 76, 74, 72, 71, 67, 71, 74, 76, 74, 71, 67, 69};
+    for (int bar = 0; bar < 8; ++bar) {
+      const float bar_start = static_cast<float>(bar) * 4.0f * beat;
+      for (int eighth = 0; eighth < 8; ++eighth) {
+        const float at = bar_start + static_cast<float>(eighth) * beat * 0.5f;
+        const int note = roots[bar] + ((eighth % 4 == 3) ? 12 : 0);
+        add_note(t, at, beat * 0.4f, note, 0.35f, 0);
+        add_hat(t, at, noise, eighth % 2 ? 0.12f : 0.2f);
+      }
+      for (int b = 0; b < 4; ++b) {
+        const float at = bar_start + static_cast<float>(b) * beat;
+        if (b % 2 == 0) add_kick(t, at);
+        else add_snare(t, at, noise);
+        add_note(t, at, beat * 0.8f, lead[(bar % 4) * 8 + b * 2], 0.16f, 1);
+        add_note(t, at + beat * 0.5f, beat * 0.4f, lead[(bar % 4) * 8 + b * 2 + 1], 0.12f, 1);
+      }
     }
-    for (int b = 0; b < 4; ++b) {
-      const float at = bar_start + static_cast<float>(b) * beat;
-      if (b % 2 == 0) add_kick(t, at);
-      else add_snare(t, at, noise);
-      add_note(t, at, beat * 0.8f, lead[(bar % 4) * 8 + b * 2], 0.16f, 1);
-      add_note(t, at + beat * 0.5f, beat * 0.4f, lead[(bar % 4) * 8 + b * 2 + 1], 0.12f, 1);
-    }
-  }
-  return t.finish("menu_music", 0.8f);
+  });
 }
 
 }  // namespace content::sounds

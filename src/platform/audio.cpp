@@ -1,8 +1,24 @@
 #include "platform/audio.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace engine {
+
+const std::vector<std::int16_t>& AudioClip::pcm() const {
+  if (made.valid()) {
+    samples = made.get();
+    made = {};
+  } else if (make) {
+    samples = std::exchange(make, nullptr)();
+  }
+  return samples;
+}
+
+void AudioClip::prepare() const {
+  if (!make || made.valid()) return;
+  made = std::async(std::launch::async, std::exchange(make, nullptr)).share();
+}
 
 AudioSystem* AudioSource::system() const {
   World& w = world();

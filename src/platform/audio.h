@@ -10,6 +10,8 @@
 #include "platform/world.h"
 
 #include <cstdint>
+#include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,14 +19,33 @@
 namespace engine {
 
 /// Sound data: interleaved signed 16-bit samples. Immutable once shared.
+///
+/// A clip that is costly to make (synthesised music) can leave its samples
+/// to `make`, with its length given up front in `frames`: the samples are
+/// made the first time a backend that plays sound asks for them (pcm()), so
+/// a run that hears nothing (headless) never makes them.
 struct AudioClip {
   std::string name;
   int sample_rate = 44100;
   int channels = 1;
-  std::vector<std::int16_t> samples;
+  /// The samples; empty until pcm() has run for a clip made by `make`.
+  mutable std::vector<std::int16_t> samples;
+  std::size_t frames = 0;  ///< with `make`: samples per channel it will make (0: none promised)
+  /// Makes the samples (called once, by pcm(); then let go of).
+  mutable std::function<std::vector<std::int16_t>()> make;
+  mutable std::shared_future<std::vector<std::int16_t>> made;  ///< started by prepare()
+
+  /// The samples, made now if they were left to `make` (or waited for, if
+  /// prepare() started them). Main thread only.
+  const std::vector<std::int16_t>& pcm() const;
+  /// Starts making the samples on a worker thread (for a clip left to
+  /// `make`), so that pcm() finds them ready instead of stopping a frame.
+  /// `make` must not touch anything but its own captures.
+  void prepare() const;
   /// Length in seconds.
   float length() const {
-    return samples.empty() ? 0.0f : static_cast<float>(samples.size()) / static_cast<float>(channels * sample_rate);
+    const std::size_t count = samples.empty() ? frames * static_cast<std::size_t>(channels) : samples.size();
+    return count == 0 ? 0.0f : static_cast<float>(count) / static_cast<float>(channels * sample_rate);
   }
 };
 using ClipRef = std::shared_ptr<const AudioClip>;
@@ -93,6 +114,10 @@ class AudioSystem : public System {
  public:
   explicit AudioSystem(World& world) : world_(world) { world.set_audio(this); }
   ~AudioSystem() override;
+
+  /// True when sounds are heard (a device is open): then clips that are
+  /// costly to make are worth preparing ahead. The null backend hears nothing.
+  virtual bool audible() const { return false; }
 
   /// The global listener volume in [0, 1] (the sound switch).
   float listener_volume() const { return listener_volume_; }

@@ -83,14 +83,15 @@ struct OpenAlAudio::Al {
     if (b.buffer && b.clip.lock() == clip) return b.buffer;
     if (b.buffer) alDeleteBuffers(1, &b.buffer);  // an old clip at the same address
     b = Buffer{clip, 0};
-    if (clip->samples.empty() || (clip->channels != 1 && clip->channels != 2) || clip->sample_rate <= 0) {
+    const std::vector<std::int16_t>& pcm = clip->pcm();
+    if (pcm.empty() || (clip->channels != 1 && clip->channels != 2) || clip->sample_rate <= 0) {
       log.error("clip \"{}\" cannot play: {} channels at {} Hz, {} samples", clip->name, clip->channels,
-                clip->sample_rate, clip->samples.size());
+                clip->sample_rate, pcm.size());
       return 0;
     }
     alGenBuffers(1, &b.buffer);
-    alBufferData(b.buffer, clip->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, clip->samples.data(),
-                 static_cast<ALsizei>(clip->samples.size() * sizeof(std::int16_t)), clip->sample_rate);
+    alBufferData(b.buffer, clip->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, pcm.data(),
+                 static_cast<ALsizei>(pcm.size() * sizeof(std::int16_t)), clip->sample_rate);
     check(log, "uploading a clip");
     return b.buffer;
   }

@@ -37,6 +37,7 @@ class OpenAlAudio : public AudioSystem {
   OpenAlAudio& operator=(const OpenAlAudio&) = delete;
 
   // The AudioSystem hooks: each keeps the base class's state, then plays.
+  bool audible() const override { return true; }
   void set_listener_volume(float v) override;
   void source_play(AudioSource& source) override;
   void source_stop(AudioSource& source) override;
