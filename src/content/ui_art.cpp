@@ -64,15 +64,18 @@ float subtract(float a, float b) { return std::max(a, -b); }
 engine::TextureRef paint(const char* name, int size, const Sdf& shape) {
   auto t = std::make_shared<engine::Texture>(name, size, size);
   t->repeat = false;
-  for (int y = 0; y < size; ++y) {
-    for (int x = 0; x < size; ++x) {
-      // Sample at the pixel centre, in a 0..128 design space.
-      const float scale = 128.0f / static_cast<float>(size);
-      const Vec2 p((static_cast<float>(x) + 0.5f) * scale, (static_cast<float>(y) + 0.5f) * scale);
-      const float a = coverage(shape(p) / scale);
-      t->set_pixel(x, y, Vec4(1.0f, 1.0f, 1.0f, a));
+  // Painted when first drawn (never, headless).
+  t->paint_later([shape, size](engine::Texture& t) {
+    for (int y = 0; y < size; ++y) {
+      for (int x = 0; x < size; ++x) {
+        // Sample at the pixel centre, in a 0..128 design space.
+        const float scale = 128.0f / static_cast<float>(size);
+        const Vec2 p((static_cast<float>(x) + 0.5f) * scale, (static_cast<float>(y) + 0.5f) * scale);
+        const float a = coverage(shape(p) / scale);
+        t.set_pixel(x, y, Vec4(1.0f, 1.0f, 1.0f, a));
+      }
     }
-  }
+  });
   return t;
 }
 

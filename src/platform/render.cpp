@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -319,7 +320,27 @@ MeshRef extrude(const std::vector<Vec2>& outline_in, float depth, float uv_scale
 Texture::Texture(std::string n, int w, int h)
     : name(std::move(n)), width(w), height(h), pixels(static_cast<std::size_t>(w * h * 4), 255), id(next_id()) {}
 
+void Texture::paint_later(std::function<void(Texture&)> paint) {
+  paint_ = std::move(paint);
+  pixels.clear();
+  pixels.shrink_to_fit();
+}
+
+const std::vector<std::uint8_t>& Texture::painted() const {
+  if (paint_) {
+    // The painter runs once, on the texture it was given for (which the
+    // shared pointer keeps non-const); painting through set_pixel must not
+    // start it again.
+    auto paint = std::exchange(paint_, nullptr);
+    auto& self = const_cast<Texture&>(*this);
+    self.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 255);
+    paint(self);
+  }
+  return pixels;
+}
+
 void Texture::set_pixel(int x, int y, Vec4 c) {
+  if (paint_) painted();
   const std::size_t i =
       (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
   pixels[i] = to_byte(c.r);
@@ -329,6 +350,7 @@ void Texture::set_pixel(int x, int y, Vec4 c) {
 }
 
 Vec4 Texture::pixel(int x, int y) const {
+  if (paint_) painted();
   const std::size_t i =
       (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
   return Vec4(pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]) / 255.0f;
@@ -424,34 +446,36 @@ TextureRef noise(std::string name, Vec4 a, Vec4 b, int size, float scale, std::u
     s ^= s << 5;
     v = static_cast<float>(s % 10000) / 9999.0f;
   }
-  auto at = [&](int x, int y) {
-    return lattice[static_cast<std::size_t>(((y % cells + cells) % cells) * cells + ((x % cells + cells) % cells))];
-  };
   auto t = std::make_shared<Texture>(std::move(name), size, size);
-  for (int y = 0; y < size; ++y) {
-    for (int x = 0; x < size; ++x) {
-      float value = 0.0f;
-      float amplitude = 0.5f;
-      float total = 0.0f;
-      for (int octave = 0; octave < 3; ++octave) {
-        const float f = static_cast<float>(1 << octave);
-        const float fx = static_cast<float>(x) / static_cast<float>(size) * static_cast<float>(cells) * f;
-        const float fy = static_cast<float>(y) / static_cast<float>(size) * static_cast<float>(cells) * f;
-        const int ix = static_cast<int>(std::floor(fx));
-        const int iy = static_cast<int>(std::floor(fy));
-        const float tx = fx - static_cast<float>(ix);
-        const float ty = fy - static_cast<float>(iy);
-        const float sx = tx * tx * (3 - 2 * tx);
-        const float sy = ty * ty * (3 - 2 * ty);
-        const float top = glm::mix(at(ix, iy), at(ix + 1, iy), sx);
-        const float bottom = glm::mix(at(ix, iy + 1), at(ix + 1, iy + 1), sx);
-        value += glm::mix(top, bottom, sy) * amplitude;
-        total += amplitude;
-        amplitude *= 0.5f;
+  t->paint_later([lattice = std::move(lattice), cells, size, a, b](Texture& t) {
+    auto at = [&](int x, int y) {
+      return lattice[static_cast<std::size_t>(((y % cells + cells) % cells) * cells + ((x % cells + cells) % cells))];
+    };
+    for (int y = 0; y < size; ++y) {
+      for (int x = 0; x < size; ++x) {
+        float value = 0.0f;
+        float amplitude = 0.5f;
+        float total = 0.0f;
+        for (int octave = 0; octave < 3; ++octave) {
+          const float f = static_cast<float>(1 << octave);
+          const float fx = static_cast<float>(x) / static_cast<float>(size) * static_cast<float>(cells) * f;
+          const float fy = static_cast<float>(y) / static_cast<float>(size) * static_cast<float>(cells) * f;
+          const int ix = static_cast<int>(std::floor(fx));
+          const int iy = static_cast<int>(std::floor(fy));
+          const float tx = fx - static_cast<float>(ix);
+          const float ty = fy - static_cast<float>(iy);
+          const float sx = tx * tx * (3 - 2 * tx);
+          const float sy = ty * ty * (3 - 2 * ty);
+          const float top = glm::mix(at(ix, iy), at(ix + 1, iy), sx);
+          const float bottom = glm::mix(at(ix, iy + 1), at(ix + 1, iy + 1), sx);
+          value += glm::mix(top, bottom, sy) * amplitude;
+          total += amplitude;
+          amplitude *= 0.5f;
+        }
+        t.set_pixel(x, y, glm::mix(a, b, value / total));
       }
-      t->set_pixel(x, y, glm::mix(a, b, value / total));
     }
-  }
+  });
   return t;
 }
 

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -85,6 +86,18 @@ struct Texture {
   void set_pixel(int x, int y, Vec4 rgba);  ///< components in [0, 1]
   Vec4 pixel(int x, int y) const;
   void touch() { ++version; }
+
+  /// Generated art is painted when first needed rather than when made:
+  /// `paint` fills the texture (with set_pixel) the first time its pixels
+  /// are asked for, through pixel(), set_pixel() or painted(). A headless
+  /// run never draws, so never paints. Until then `pixels` is empty.
+  void paint_later(std::function<void(Texture&)> paint);
+  /// `pixels`, painted now if that was left for later. Backends read the
+  /// pixels through this.
+  const std::vector<std::uint8_t>& painted() const;
+
+ private:
+  mutable std::function<void(Texture&)> paint_;
 };
 using TextureRef = std::shared_ptr<Texture>;
 

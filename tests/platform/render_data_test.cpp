@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 namespace {
 
 // Every triangle of a convex mesh faces away from its centre, and its stored
@@ -84,6 +88,64 @@ TEST(Audio, SourcesKeepTheirStateWithoutADevice) {
   o.set_active(false);
   source.play_one_shot(click);
   EXPECT_EQ(source.one_shot_count(), 1) << "a hidden source stays silent";
+}
+
+// Generated art and sound left for later: nothing is made until something
+// asks for it, it is made once, and what is made is what making it at once
+// would have given.
+TEST(MadeWhenNeeded, TexturesPaintOnceOnFirstUseWithTheSamePicture) {
+  int paints = 0;
+  auto paint = [&paints](engine::Texture& t) {
+    ++paints;
+    for (int y = 0; y < t.height; ++y) {
+      for (int x = 0; x < t.width; ++x) t.set_pixel(x, y, engine::Vec4(x / 8.0f, y / 8.0f, 0.5f, 1.0f));
+    }
+  };
+  auto now = std::make_shared<engine::Texture>("now", 8, 8);
+  paint(*now);
+  auto later = std::make_shared<engine::Texture>("later", 8, 8);
+  later->paint_later(paint);
+  EXPECT_EQ(paints, 1);
+  EXPECT_TRUE(later->pixels.empty()) << "nothing painted yet";
+  EXPECT_EQ(later->pixel(3, 5), now->pixel(3, 5));
+  EXPECT_EQ(later->painted(), now->pixels);
+  later->set_pixel(0, 0, engine::Vec4(0.0f));  // drawing over it keeps the rest
+  EXPECT_EQ(later->pixel(7, 7), now->pixel(7, 7));
+  EXPECT_EQ(paints, 2) << "painted once";
+
+  auto drawn_over = std::make_shared<engine::Texture>("drawn over", 8, 8);
+  drawn_over->paint_later(paint);
+  drawn_over->set_pixel(1, 1, engine::Vec4(0.0f));
+  EXPECT_EQ(drawn_over->pixel(2, 2), now->pixel(2, 2)) << "a first set_pixel paints the rest first";
+  EXPECT_EQ(drawn_over->pixel(1, 1), engine::Vec4(0.0f));
+}
+
+TEST(MadeWhenNeeded, ClipsKnowTheirLengthAndAreMadeOnceWhenFirstHeard) {
+  int makes = 0;
+  auto clip_of = [&makes] {
+    auto c = std::make_shared<engine::AudioClip>();
+    c->sample_rate = 1000;
+    c->frames = 500;
+    c->make = [&makes] {
+      ++makes;
+      std::vector<std::int16_t> s(500);
+      for (std::size_t i = 0; i < s.size(); ++i) s[i] = static_cast<std::int16_t>(i * 7);
+      return s;
+    };
+    return c;
+  };
+  const auto lazy = clip_of();
+  EXPECT_FLOAT_EQ(lazy->length(), 0.5f);
+  EXPECT_EQ(makes, 0);
+  const std::vector<std::int16_t> heard = lazy->pcm();
+  EXPECT_EQ(lazy->pcm().size(), 500u);
+  EXPECT_EQ(makes, 1);
+  EXPECT_FLOAT_EQ(lazy->length(), 0.5f);
+
+  const auto ahead = clip_of();
+  ahead->prepare();  // on a worker thread
+  EXPECT_EQ(ahead->pcm(), heard);
+  EXPECT_EQ(makes, 2);
 }
 
 TEST(Particles, EmissionFollowsTheRate) {

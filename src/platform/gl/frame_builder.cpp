@@ -175,8 +175,8 @@ ClearCells find_clear_cells(const TextureRef& texture) {
   cells.source = texture;
   cells.version = texture->version;
   const int w = texture->width, h = texture->height;
-  if (w < 32 || h < 32 || texture->pixels.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4)
-    return cells;
+  const std::vector<std::uint8_t>& pixels = texture->painted();
+  if (w < 32 || h < 32 || pixels.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4) return cells;
   cells.columns = std::min(16, w / 8);
   cells.rows = std::min(16, h / 8);
   // Texels with some alpha, summed over the rectangle from the origin, so
@@ -185,7 +185,7 @@ ClearCells find_clear_cells(const TextureRef& texture) {
   auto at = [&](int x, int y) -> int& { return sums[static_cast<std::size_t>(y) * (w + 1) + x]; };
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
-      const bool seen = texture->pixels[(static_cast<std::size_t>(y) * w + x) * 4 + 3] != 0;
+      const bool seen = pixels[(static_cast<std::size_t>(y) * w + x) * 4 + 3] != 0;
       at(x + 1, y + 1) = at(x, y + 1) + at(x + 1, y) - at(x, y) + (seen ? 1 : 0);
     }
   }

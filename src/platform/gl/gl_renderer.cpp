@@ -525,22 +525,23 @@ const GpuTexture& GlRenderer::Gpu::texture(const TextureRef* ref) {
   t.repeat = source->repeat;
   t.smooth = source->smooth;
   glBindTexture(GL_TEXTURE_2D, t.name);
+  const std::vector<std::uint8_t>& pixels = source->painted();
   const std::size_t expected =
       static_cast<std::size_t>(std::max(0, source->width)) * static_cast<std::size_t>(std::max(0, source->height)) * 4;
-  t.bad = source->width <= 0 || source->height <= 0 || source->pixels.size() != expected;
+  t.bad = source->width <= 0 || source->height <= 0 || pixels.size() != expected;
   if (t.bad) {
-    log.error("texture \"{}\" holds {} bytes for {}x{} pixels: drawn white", source->name, source->pixels.size(),
-              source->width, source->height);
+    log.error("texture \"{}\" holds {} bytes for {}x{} pixels: drawn white", source->name, pixels.size(), source->width,
+              source->height);
     const std::uint8_t white_pixel[4] = {255, 255, 255, 255};
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white_pixel);
     t.has_alpha = false;
   } else {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, source->width, source->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 source->pixels.data());
+                 pixels.data());
     t.has_alpha = false;
-    for (std::size_t i = 3; i < source->pixels.size(); i += 4) {
-      if (source->pixels[i] < 250) {
+    for (std::size_t i = 3; i < pixels.size(); i += 4) {
+      if (pixels[i] < 250) {
         t.has_alpha = true;
         break;
       }
