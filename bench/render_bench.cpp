@@ -14,6 +14,8 @@
 #include "content/resources.h"
 #include "content/scenes.h"
 #include "content/test_course.h"
+#include "platform/audio.h"
+#include "platform/physics.h"
 #include "support/demo_scene.h"
 #include "support/windowed_world.h"
 
@@ -25,7 +27,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -156,6 +161,48 @@ BENCHMARK(BM_TestCourseFrame)
     ->UseRealTime()
     ->Iterations(400);
 
+// What the ride holds, by kind, in MB: what the renderer keeps on the GPU
+// (in our process on a software rasteriser) and in memory, the sounds the
+// scene's sources and the game keep, and the physics world.
+void print_memory(engine::World& world, const engine::GlRenderer& renderer) {
+  const engine::RenderMemory m = renderer.memory();
+  std::set<const engine::AudioClip*> clips;
+  std::size_t clip_bytes = 0;
+  std::vector<engine::Object*> stack(world.scene().roots().begin(), world.scene().roots().end());
+  while (!stack.empty()) {
+    engine::Object* o = stack.back();
+    stack.pop_back();
+    for (engine::Object* child : o->children()) stack.push_back(child);
+    for (const auto* source : o->get_components<engine::AudioSource>()) {
+      for (const engine::ClipRef* clip : {&source->clip, &source->last_one_shot()}) {
+        if (*clip && clips.insert(clip->get()).second) clip_bytes += (*clip)->samples.capacity() * 2;
+      }
+    }
+  }
+  constexpr double kMB = 1024.0 * 1024.0;
+  struct Row {
+    const char* kind;
+    std::size_t bytes;
+  };
+  const Row rows[] = {
+      {"textures (GPU, mipmaps)", m.textures},     {"textures (pixels kept)", m.cpu_textures},
+      {"font atlases (GPU)", m.font_atlases},      {"meshes (GPU buffers)", m.meshes},
+      {"meshes (vertices kept)", m.cpu_meshes},    {"shadow map", m.shadow_map},
+      {"frame targets", m.frame_targets},          {"audio clips (sources)", clip_bytes},
+      {"physics", world.physics().memory_bytes()},
+  };
+  std::printf("\nmemory by kind\n");
+  std::size_t total = 0;
+  for (const Row& r : rows) {
+    std::printf("%-26s %8.2f MB\n", r.kind, static_cast<double>(r.bytes) / kMB);
+    total += r.bytes;
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("%-26s %8.2f MB  (peak resident of the whole process: %.1f MB)\n", "all of the above",
+              static_cast<double>(total) / kMB, static_cast<double>(usage.ru_maxrss) / 1024.0);
+}
+
 // The frame of the game as the player sees it, pass by pass: the Game scene
 // riding a level with its HUD, the demo rider on the bike. Pixels are the
 // samples each pass wrote, counted by occlusion queries (each frame waits for
@@ -207,6 +254,7 @@ int breakdown(int level) {
   }
   std::printf("%-12s %10s %12s %10s %14.0f %10.2f  (window pixels written, shadow map left out)\n", "all", "", "", "",
               total_pixels, total_pixels / screen);
+  print_memory(world, renderer);
   return 0;
 }
 

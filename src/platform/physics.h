@@ -306,6 +306,9 @@ class PhysicsWorld : public System {
 
   /// Steps taken so far.
   virtual std::uint64_t steps() const = 0;
+  /// Bytes the physics world holds for its bodies, shapes, joints and
+  /// contacts, as far as it can count them (benchmarks print it).
+  virtual std::size_t memory_bytes() const { return 0; }
 
   // --- Engine side: what the physics components tell their world -----------
   // The components call these; game code uses the components.

@@ -770,6 +770,35 @@ BodyData* BulletPhysics::built(RigidBody& body) {
 // ---------------------------------------------------------------------------
 // Queries and pushes
 
+std::size_t BulletPhysics::memory_bytes() const {
+  // Our records and Bullet's objects by their sizes, triangle meshes by
+  // their arrays and trees; the broadphase and contacts by their counts.
+  std::size_t bytes = 0;
+  for (const auto& b : bodies_) {
+    bytes += sizeof(BodyData) + (b->rb ? sizeof(btRigidBody) : 0) + (b->compound ? sizeof(btCompoundShape) : 0);
+    if (b->compound) bytes += static_cast<std::size_t>(b->compound->getNumChildShapes()) * sizeof(btCompoundShapeChild);
+  }
+  for (const auto& c : colliders_) {
+    bytes += sizeof(ColliderData) + (c->own ? sizeof(btCollisionObject) : 0) + sizeof(btBoxShape);
+    bytes += c->mesh_vertices.capacity() * sizeof(btScalar) + c->mesh_indices.capacity() * sizeof(int);
+    if (c->mesh_arrays) bytes += sizeof(btTriangleIndexVertexArray);
+    if (auto* mesh = dynamic_cast<btBvhTriangleMeshShape*>(c->shape.get())) {
+      if (btOptimizedBvh* bvh = mesh->getOptimizedBvh()) {
+        const auto nodes =
+            static_cast<std::size_t>(bvh->getQuantizedNodeArray().size() + bvh->getLeafNodeArray().size());
+        bytes += sizeof(btOptimizedBvh) + nodes * sizeof(btQuantizedBvhNode);
+      }
+    }
+    if (c->edge_info) bytes += static_cast<std::size_t>(c->edge_info->size()) * (sizeof(btTriangleInfo) + 8);
+  }
+  bytes += joints_.size() * (sizeof(JointData) + sizeof(btGeneric6DofSpring2Constraint));
+  bytes += static_cast<std::size_t>(dynamics_->getNumCollisionObjects()) * 2 * sizeof(btDbvtNode);
+  bytes += static_cast<std::size_t>(dispatcher_->getNumManifolds()) * sizeof(btPersistentManifold);
+  bytes += static_cast<std::size_t>(broadphase_->getOverlappingPairCache()->getNumOverlappingPairs()) *
+           (sizeof(btBroadphasePair) + 2 * sizeof(int));
+  return bytes;
+}
+
 std::optional<PhysicsWorld::BodyState> BulletPhysics::body_state(RigidBody& body) {
   BodyData* b = built(body);
   if (!b) return std::nullopt;

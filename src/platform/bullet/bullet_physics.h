@@ -121,6 +121,7 @@ class BulletPhysics final : public PhysicsWorld {
   std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float max_distance,
                                     std::uint32_t layer_mask) const override;
   std::uint64_t steps() const override { return steps_; }
+  std::size_t memory_bytes() const override;
 
   void body_enabled(RigidBody& body) override;
   void body_disabled(RigidBody& body) override;

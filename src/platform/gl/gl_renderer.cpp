@@ -52,7 +52,8 @@ struct GpuMesh {
   GLuint vao = 0;
   GLuint vbo = 0;
   GLuint ibo = 0;
-  GLsizei count = 0;  // indices; 0 for a mesh that cannot be drawn
+  GLsizei count = 0;      // indices; 0 for a mesh that cannot be drawn
+  std::size_t bytes = 0;  // in its buffers
 };
 
 struct GpuTexture {
@@ -63,6 +64,7 @@ struct GpuTexture {
   bool smooth = true;
   bool has_alpha = false;  // some texels are see-through: draw it cut out
   bool bad = false;        // its pixels do not match its size: drawn white
+  std::size_t bytes = 0;   // on the GPU, mipmaps included
 };
 
 struct GpuMaterial {
@@ -204,6 +206,7 @@ struct GlRenderer::Gpu {
   void count_draw(std::size_t triangles);
   void count_upload();
   void collect_pixel_counts();
+  void warm_up();
 };
 
 GlRenderer::Gpu::~Gpu() {
@@ -511,6 +514,7 @@ const GpuMesh& GlRenderer::Gpu::mesh(const MeshRef& source) {
                source->indices.data(), GL_STATIC_DRAW);
   glBindVertexArray(0);
   m.count = static_cast<GLsizei>(source->indices.size());
+  m.bytes = source->vertices.size() * sizeof(Vertex) + source->indices.size() * sizeof(std::uint32_t);
   count_upload();
   return m;
 }
@@ -549,6 +553,8 @@ const GpuTexture& GlRenderer::Gpu::texture(const TextureRef* ref) {
   }
   const bool mipmaps = t.smooth && !t.bad;
   if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+  t.bytes = t.bad ? 4 : expected;
+  if (mipmaps) t.bytes += t.bytes / 3;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t.smooth ? GL_LINEAR : GL_NEAREST);
   const GLint wrap = t.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
@@ -780,6 +786,131 @@ void GlRenderer::Gpu::present_to_window(glm::ivec2 size) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+// A software rasteriser compiles each program again for every combination
+// of state and texture kind it is first drawn with, inside that draw: 100 to
+// 200 ms in the first frames of the game and again when the level first
+// shows. Drawing the programs once here, into a small target of the
+// frame's formats, with the states a frame uses and the most common kinds of
+// texture, moves most of that work before the first frame (each kind costs
+// tens of milliseconds: the rarer ones are left to their first draw).
+void GlRenderer::Gpu::warm_up() {
+  RenderStats scratch;
+  RenderStats* kept = stats;
+  stats = &scratch;
+  GLuint fbo = 0, color = 0, depth = 0;
+  glGenRenderbuffers(1, &color);
+  glBindRenderbuffer(GL_RENDERBUFFER, color);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 16, 16);
+  glGenRenderbuffers(1, &depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, 16, 16);
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+  glViewport(0, 0, 16, 16);
+
+  // The kinds the game mostly makes, all filtered: scenery wrapped in
+  // powers of two, the UI's art clamped, in powers of two or not.
+  std::vector<TextureRef> kinds;
+  for (const glm::ivec3 kind : {glm::ivec3(64, 64, 1), glm::ivec3(64, 64, 0), glm::ivec3(96, 96, 0)}) {
+    auto t = std::make_shared<Texture>("warm-up", kind.x, kind.y);
+    t->repeat = kind.z != 0;
+    kinds.push_back(t);
+  }
+  MeshRef mesh_source = meshes::box(Vec3(0.1f));
+  const GpuMesh& box = mesh(mesh_source);
+  const gl::FrameUniforms frame{};
+  glBindBuffer(GL_UNIFORM_BUFFER, frame_ubo);
+  glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(frame), &frame);
+  glBindBufferBase(GL_UNIFORM_BUFFER, kFrameBlock, frame_ubo);
+  glBindBufferBase(GL_UNIFORM_BUFFER, kMaterialBlock, sky_ubo);
+  glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+  glBindTexture(GL_TEXTURE_2D, shadow_map);
+  glActiveTexture(GL_TEXTURE0 + kTextureUnit);
+  const Mat4 identity(1.0f);
+  const glm::mat3 normal(1.0f);
+  auto draw_meshes_with = [&](std::initializer_list<ProgramKind> kinds_of_program) {
+    for (const ProgramKind k : kinds_of_program) {
+      const Program& p = program(k);
+      glUseProgram(p.id);
+      glUniformMatrix4fv(p.model, 1, GL_FALSE, &identity[0][0]);
+      glUniformMatrix3fv(p.normal_matrix, 1, GL_FALSE, &normal[0][0]);
+      glBindVertexArray(box.vao);
+      glBindTexture(GL_TEXTURE_2D, texture(&kinds[0]).name);
+      glDrawElements(GL_TRIANGLES, box.count, GL_UNSIGNED_INT, nullptr);
+    }
+  };
+  // Opaque, then blended, as submit() draws them.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  draw_meshes_with({ProgramKind::lit, ProgramKind::unlit});
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  draw_meshes_with({ProgramKind::lit});
+  // The sky, the particles and the overlay.
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(program(ProgramKind::sky).id);
+  glBindVertexArray(empty_vao);
+  glBindTexture(GL_TEXTURE_2D, texture(&white).name);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glEnable(GL_BLEND);
+  glDepthFunc(GL_LESS);
+  const std::vector<gl::ParticleVertex> particle_quad(4);
+  const std::vector<gl::OverlayVertex> overlay_quad(4);
+  glUseProgram(program(ProgramKind::particles).id);
+  const std::vector<gl::QuadBatch> dots{gl::QuadBatch{&dot, 0, 1}};
+  draw_quads(particle_vao, particle_vbo, particle_quad.data(), 4 * sizeof(gl::ParticleVertex), dots, dot);
+  glDisable(GL_DEPTH_TEST);
+  glUseProgram(program(ProgramKind::overlay).id);
+  glUniform2f(program(ProgramKind::overlay).screen, 16.0f, 16.0f);
+  for (const TextureRef* t : {&white, &dot}) {
+    const std::vector<gl::QuadBatch> batch{gl::QuadBatch{t, 0, 1}};
+    draw_quads(overlay_vao, overlay_vbo, overlay_quad.data(), 4 * sizeof(gl::OverlayVertex), batch, white);
+  }
+  for (const TextureRef& t : kinds) {
+    const std::vector<gl::QuadBatch> batch{gl::QuadBatch{&t, 0, 1}};
+    draw_quads(overlay_vao, overlay_vbo, overlay_quad.data(), 4 * sizeof(gl::OverlayVertex), batch, white);
+  }
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  // The shadow pass.
+  if (shadow_fbo) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    const Program& p = program(ProgramKind::depth);
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.light_model, 1, GL_FALSE, &identity[0][0]);
+    glBindVertexArray(box.vao);
+    glDrawElements(GL_TRIANGLES, box.count, GL_UNSIGNED_INT, nullptr);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+  }
+  // And the copy to the window (its back buffer: the first frame covers it).
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, 16, 16, 0, 0, 16, 16, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glFinish();
+  glBindVertexArray(0);
+  glUseProgram(0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(1, &fbo);
+  const GLuint rbos[] = {color, depth};
+  glDeleteRenderbuffers(2, rbos);
+  stats = kept;
+  check_errors("warming up the renderer");
+  // The warm-up's own textures and box leave the GPU with them.
+  kinds.clear();
+  mesh_source.reset();
+  sweep();
+}
+
 void GlRenderer::Gpu::submit(const gl::FrameLists& lists, glm::ivec2 size) {
   if (!ensure_targets(size)) return;
   if (lists.has_camera) {
@@ -938,6 +1069,7 @@ std::unique_ptr<GlRenderer> GlRenderer::create(World& world, Window& window, con
   if (!gpu.build_programs()) return nullptr;
   gpu.create_buffers();
   if (r->shadows_.resolution > 0 && !gpu.ensure_shadow_map(r->shadows_.resolution)) r->shadows_.resolution = 0;
+  if (gpu.software) gpu.warm_up();
   gpu.check_errors("starting the renderer");
   if (gpu.software && settings.msaa_samples < 0)
     log.info("software rasteriser: drawing without multisampling, {0}x{0} shadows", r->shadows_.resolution);
@@ -986,6 +1118,27 @@ void GlRenderer::render() {
       world_.log().error("cannot write the screenshot to {}", path.string());
     }
   }
+}
+
+RenderMemory GlRenderer::memory() const {
+  RenderMemory m;
+  for (const auto& [id, t] : gpu_->texture_cache) {
+    const TextureRef source = t.source.lock();
+    const bool glyphs = source && source->name.rfind("glyphs ", 0) == 0;
+    (glyphs ? m.font_atlases : m.textures) += t.bytes;
+    if (source) m.cpu_textures += source->pixels.capacity();
+  }
+  for (const auto& [id, mesh] : gpu_->mesh_cache) {
+    m.meshes += mesh.bytes;
+    if (const auto source = mesh.source.lock())
+      m.cpu_meshes += source->vertices.capacity() * sizeof(Vertex) + source->indices.capacity() * sizeof(std::uint32_t);
+  }
+  const auto shadow = static_cast<std::size_t>(gpu_->shadow_resolution);
+  m.shadow_map = gpu_->shadow_map ? shadow * shadow * 4 : 0;
+  const auto pixels = static_cast<std::size_t>(gpu_->target_size.x) * static_cast<std::size_t>(gpu_->target_size.y);
+  const auto samples = static_cast<std::size_t>(std::max(1, gpu_->samples));
+  m.frame_targets = pixels * samples * 8 + (gpu_->resolve_color ? pixels * 4 : 0);
+  return m;
 }
 
 bool GlRenderer::request_screenshot(const std::filesystem::path& path) {

@@ -53,6 +53,19 @@ struct RenderStats {
   const PassStats& pass(RenderPass p) const { return passes[static_cast<std::size_t>(p)]; }
 };
 
+/// What the renderer holds, in bytes. The GPU side is what the driver
+/// needs for it (a software rasteriser keeps it in our process); the CPU
+/// side is what the textures and meshes drawn keep in memory themselves.
+struct RenderMemory {
+  std::size_t textures = 0;       ///< GPU textures with their mipmaps, glyph atlases left out
+  std::size_t font_atlases = 0;   ///< GPU glyph atlases
+  std::size_t meshes = 0;         ///< GPU vertex and index buffers
+  std::size_t shadow_map = 0;     ///< the sun's depth map
+  std::size_t frame_targets = 0;  ///< the offscreen frame: colour, depth, resolve copy
+  std::size_t cpu_textures = 0;   ///< pixels the textures drawn keep
+  std::size_t cpu_meshes = 0;     ///< vertices and indices the meshes drawn keep
+};
+
 /// RGBA pixels, 8 bits a channel, top row first.
 struct FrameImage {
   int width = 0;
@@ -96,6 +109,8 @@ class GlRenderer : public Renderer {
   /// The last frame drawn (empty before the first).
   FrameImage read_last_frame();
   const RenderStats& stats() const { return stats_; }
+  /// What the renderer holds now (walks its caches: for benchmarks).
+  RenderMemory memory() const;
   /// Samples per pixel of the frame (1: no multisampling).
   int msaa_samples() const;
   /// Shadow-map texels on a side (0: no shadows).
