@@ -138,6 +138,37 @@ COLUMNS = [("fps", "frames/s", "{:9.1f}"), ("cpu_ms", "CPU ms/frame", "{:9.2f}")
            ("rss", "peak RSS MB", "{:9.1f}"), ("first", "first frame s", "{:9.3f}")]
 
 
+def headless_levels(args):
+    """Every shipped level ridden headless by the demo rider, one process each
+    pinned to one core: game seconds per second of the whole process."""
+    import json
+    core = args.cores.split(",")[0].split("-")[0]
+    print(f"headless: each level ridden by the demo rider for up to {args.seconds:g} game seconds, "
+          f"whole process pinned to core {core}, load average {os.getloadavg()[0]:.1f}", flush=True)
+    speeds = []
+    for level in range(1, 41):
+        data = Path(tempfile.mkdtemp(prefix="mr-headless-"))
+        started = time.monotonic()
+        out = subprocess.run(["taskset", "-c", core, args.moto_binary, "--headless", "--data-dir", str(data),
+                              "--level", str(level), "--autopilot", "--seconds", str(args.seconds), "--report"],
+                             capture_output=True, text=True, timeout=600)
+        wall = time.monotonic() - started
+        shutil.rmtree(data, ignore_errors=True)
+        try:
+            report = json.loads(out.stdout.strip().splitlines()[-1])
+        except (ValueError, IndexError):
+            print(f"  Level{level}: no report (exit {out.returncode})")
+            continue
+        speed = report["game_seconds"] / wall
+        speeds.append((speed, level))
+        print(f"  Level{level:<3d} {report['outcome']:9s} {report['game_seconds']:7.1f} game s in {wall:6.3f} s: "
+              f"{speed:7.0f}x real time", flush=True)
+    if speeds:
+        worst = min(speeds)
+        print(f"slowest Level{worst[1]} at {worst[0]:.0f}x, median {statistics.median(s for s, _ in speeds):.0f}x "
+              f"real time (whole process)")
+
+
 def main():
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument("--runs", type=int, default=3, help="interleaved runs of each program (default 3)")
@@ -150,7 +181,12 @@ def main():
     p.add_argument("--moto-binary", default=str(BUILD / "src" / "moto-ridge"),
                    help="the Moto Ridge build to measure (default the release build; a saved copy compares builds)")
     p.add_argument("--no-floor", action="store_true", help="leave out the floor of the GL stack")
+    p.add_argument("--headless", action="store_true",
+                   help="instead: every shipped level headless, one core, speed against real time")
     args = p.parse_args()
+    if args.headless:
+        headless_levels(args)
+        return
 
     for needed in (BUILD / "src" / "moto-ridge", BUILD / "bench" / "swap_counter.so", BUILD / "bench" / "gl_floor"):
         if not needed.exists():

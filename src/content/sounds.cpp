@@ -20,7 +20,7 @@ struct EngineVoice {
   double noise;      // share of filtered noise (intake and mechanical rattle)
 };
 
-engine::ClipRef make(const EngineVoice& v) {
+std::vector<std::int16_t> synthesise(const EngineVoice& v) {
   std::vector<double> wave(kRate, 0.0);
   const int period = kRate / v.firings;
   // Integer frequencies over a one-second loop: every partial ends where it
@@ -61,12 +61,20 @@ engine::ClipRef make(const EngineVoice& v) {
     x = std::tanh(x * v.drive);
     peak = std::max(peak, std::abs(x));
   }
+  std::vector<std::int16_t> samples;
+  samples.reserve(wave.size());
+  for (double x : wave) samples.push_back(static_cast<std::int16_t>(std::lround(x / peak * 26000.0)));
+  return samples;
+}
+
+// A one-second loop, synthesised when first heard (never, headless).
+engine::ClipRef make(const EngineVoice& v) {
   auto clip = std::make_shared<engine::AudioClip>();
   clip->name = v.name;
   clip->sample_rate = kRate;
   clip->channels = 1;
-  clip->samples.reserve(wave.size());
-  for (double x : wave) clip->samples.push_back(static_cast<std::int16_t>(std::lround(x / peak * 26000.0)));
+  clip->frames = kRate;
+  clip->make = [v] { return synthesise(v); };
   return clip;
 }
 

@@ -284,17 +284,20 @@ engine::TextureRef vignette(int size, float strength) {
 engine::TextureRef spinner(int size, float turn) {
   auto t = std::make_shared<engine::Texture>("spinner", size, size);
   t->repeat = false;
-  const float s = static_cast<float>(size);
-  for (int y = 0; y < size; ++y) {
-    for (int x = 0; x < size; ++x) {
-      const Vec2 p = Vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f) - Vec2(s * 0.5f);
-      const float ring = std::abs(glm::length(p) - s * 0.36f) - s * 0.06f;
-      // 0..1 round the ring from the tail to the head (y is down: clockwise).
-      const float angle = glm::fract(std::atan2(p.y, p.x) / (2.0f * engine::kPi) + 0.5f - turn);
-      const float a = coverage(ring * 2.0f) * (0.15f + 0.85f * angle * angle);
-      t->set_pixel(x, y, Vec4(1.0f, 1.0f, 1.0f, a));
+  // A new one every frame while loading: painted only if it is drawn.
+  t->paint_later([size, turn](engine::Texture& t) {
+    const float s = static_cast<float>(size);
+    for (int y = 0; y < size; ++y) {
+      for (int x = 0; x < size; ++x) {
+        const Vec2 p = Vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f) - Vec2(s * 0.5f);
+        const float ring = std::abs(glm::length(p) - s * 0.36f) - s * 0.06f;
+        // 0..1 round the ring from the tail to the head (y is down: clockwise).
+        const float angle = glm::fract(std::atan2(p.y, p.x) / (2.0f * engine::kPi) + 0.5f - turn);
+        const float a = coverage(ring * 2.0f) * (0.15f + 0.85f * angle * angle);
+        t.set_pixel(x, y, Vec4(1.0f, 1.0f, 1.0f, a));
+      }
     }
-  }
+  });
   return t;
 }
 
