@@ -204,13 +204,17 @@ void print_memory(engine::World& world, const engine::GlRenderer& renderer) {
 }
 
 // The frame of the game as the player sees it, pass by pass: the Game scene
-// riding a level with its HUD, the demo rider on the bike. Pixels are the
+// riding a level with its HUD, the demo rider on the bike (no ads). Pixels are the
 // samples each pass wrote, counted by occlusion queries (each frame waits for
 // the GPU, so the frame times here are not the game's).
 int breakdown(int level) {
   engine::World world{engine::WorldConfig{}};
   world.set_store(std::make_unique<engine::Store>(std::make_unique<engine::MemoryStoreFile>(), world.log()));
-  if (!app::install_backends(world, app::BackendOptions{.headless = false, .vsync = false, .count_pixels = true})) {
+  // No ads and no consent panel: the frame of the ride itself.
+  app::BackendOptions backends{.headless = false, .vsync = false, .count_pixels = true};
+  backends.ads.fill = 0.0;
+  backends.consent = engine::ConsentAnswer::accept;
+  if (!app::install_backends(world, backends)) {
     std::fprintf(stderr, "render_bench: no window (run under Xvfb)\n");
     return 1;
   }

@@ -118,8 +118,9 @@ class Runner:
 
     def moto(self, warmup, seconds):
         data = Path(tempfile.mkdtemp(dir=self.work))
+        # No ads and no consent panel: X-Moto shows neither.
         argv = [self.args.moto_binary, "--data-dir", str(data), "--level", self.args.level,
-                "--autopilot", "--no-vsync"]
+                "--autopilot", "--no-vsync", "--consent", "accept", "--ads", "fill=0"]
         r = self.run("moto-ridge", argv, warmup, seconds)
         shutil.rmtree(data, ignore_errors=True)
         return r
