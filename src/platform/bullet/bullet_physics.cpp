@@ -1061,16 +1061,24 @@ void BulletPhysics::follow_kinematic_and_triggers() {
   // followed all along. A level's far animations then cost no physics.
   constexpr btScalar kParkMargin = 5.0f;  // metres: several steps at any speed the game reaches
   dynamic_bounds_.clear();
+  btScalar widest = 0;
   for (BodyData* b : write_order_) {
     if (b->kinematic || !b->in_world) continue;
     btVector3 lo, hi;
     b->rb->getAabb(lo, hi);
     const btVector3 margin(kParkMargin, kParkMargin, kParkMargin);
     dynamic_bounds_.emplace_back(lo - margin, hi + margin);
+    widest = std::max(widest, hi.x() - lo.x() + 2 * kParkMargin);
   }
+  // Sorted along x, the length of a course: a box is looked for among the
+  // few that start within reach of it.
+  std::sort(dynamic_bounds_.begin(), dynamic_bounds_.end(),
+            [](const auto& a, const auto& b) { return a.first.x() < b.first.x(); });
   auto near_dynamic = [&](const btVector3& lo, const btVector3& hi) {
-    for (const auto& [dlo, dhi] : dynamic_bounds_) {
-      if (TestAabbAgainstAabb2(lo, hi, dlo, dhi)) return true;
+    auto it = std::lower_bound(dynamic_bounds_.begin(), dynamic_bounds_.end(), lo.x() - widest,
+                               [](const auto& box, btScalar x) { return box.first.x() < x; });
+    for (; it != dynamic_bounds_.end() && it->first.x() <= hi.x(); ++it) {
+      if (TestAabbAgainstAabb2(lo, hi, it->first, it->second)) return true;
     }
     return false;
   };
