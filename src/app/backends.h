@@ -21,7 +21,7 @@ struct BackendOptions {
   /// How the ad consent question is answered when nothing is stored; none:
   /// the panel asks in a window, headless runs accept.
   std::optional<engine::ConsentAnswer> consent{};
-  bool count_pixels = false;                   ///< benchmarks: the renderer counts each pass's pixels (slower)
+  bool count_pixels = false;  ///< benchmarks: the renderer counts each pass's pixels (slower)
 };
 
 /// Installs the facilities into `world` in frame order. Returns false (with

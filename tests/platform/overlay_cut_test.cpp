@@ -72,9 +72,7 @@ TEST(OverlayCut, DrawsEveryPixelThatCanChangeOnceWithItsTextureCoordinates) {
       for (int j = std::max(0, ty - 4); j <= std::min(63, ty + 4); ++j) {
         for (int i = std::max(0, tx - 4); i <= std::min(63, tx + 4); ++i) near_seen |= t->pixel(i, j).a > 0.0f;
       }
-      if (near_seen) {
-        ASSERT_EQ(covering, 1) << "pixel " << x << "," << y << " lost";
-      }
+      if (near_seen) { ASSERT_EQ(covering, 1) << "pixel " << x << "," << y << " lost"; }
     }
   }
 }
