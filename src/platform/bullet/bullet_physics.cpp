@@ -167,11 +167,11 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy
 }
 
 // Bullet gives every awake object new bounds each step. A kinematic body is
-// awake all the time (it must wake what it touches), so before, each one of
-// a level's waiting pieces and far animations kept its place in the
+// awake all the time (it must wake what it touches), so each of a level's
+// waiting pieces and parked animations would keep its place in the
 // broadphase's set of moving proxies, which every step tests tree against
-// tree: the cost grew with the level instead of with what moves near the
-// bike. Here a kinematic body whose pose did not change since its bounds
+// tree: the cost would grow with the level instead of with what moves near
+// the bike. Here a kinematic body whose pose did not change since its bounds
 // were last made keeps them, and drops out of the moving set; everything
 // else is as Bullet does it.
 namespace {

@@ -104,16 +104,14 @@ void add_overlay_quad(const OverlayQuad& q, const TextureRef* texture, FrameList
 }
 
 const ClearCells& clear_cells_of(const TextureRef& texture, FrameLists& out) {
+  // Textures made afresh every frame (a spinner's) would fill the cache:
+  // entries of textures the game let go of are dropped now and then.
+  if (out.clear_cells.size() >= 512 && !out.clear_cells.contains(texture->id))
+    std::erase_if(out.clear_cells, [](const auto& e) { return e.second.source.expired(); });
   auto [it, added] = out.clear_cells.try_emplace(texture->id);
   ClearCells& cells = it->second;
   if (added || cells.version != texture->version || cells.source.owner_before(texture) ||
       texture.owner_before(cells.source)) {
-    // Textures made afresh every frame (a spinner's) would fill the cache:
-    // entries of textures the game let go of are dropped now and then.
-    if (added && out.clear_cells.size() > 512) {
-      std::erase_if(out.clear_cells, [](const auto& e) { return e.second.source.expired(); });
-      return clear_cells_of(texture, out);
-    }
     cells = find_clear_cells(texture);
   }
   return cells;
