@@ -50,6 +50,12 @@ bool RideDriver::riding() const {
 
 void RideDriver::tick() {
   const engine::Time& time = world_.time();
+  // A full-screen ad holds the game until it is closed; a headless ride has
+  // nobody to close it, so the driver does, as soon as its close button is
+  // there, as a player would. In a window the player closes it.
+  if (!world_.window()) {
+    if (auto* ads = world_.find<engine::SimAds>(); ads && ads->fullscreen_shown()) ads->close_fullscreen();
+  }
   Motorcycle_Controller* bike = Motorcycle_Controller::Instance.get();
   if (bike && riding()) {
     // The ride began when this frame did.

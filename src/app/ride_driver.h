@@ -3,6 +3,9 @@
 //
 // It drives whatever bike is Motorcycle_Controller::Instance, so it serves
 // the built-in test course and any level the game loads.
+// Headless, it also closes the full-screen ads of the game's ad breaks once
+// their close button has appeared (nobody else can, and the game stands
+// still behind them).
 #pragma once
 
 #include "platform/world.h"

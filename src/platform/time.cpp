@@ -7,7 +7,7 @@ namespace engine {
 int Time::begin_frame(float real_seconds) {
   ++frame_;
   unscaled_delta_ = std::clamp(real_seconds, 0.0f, kMaxFrameTime);
-  delta_ = unscaled_delta_ * scale_;
+  delta_ = held() ? 0.0f : unscaled_delta_ * scale_;
   real_time_ += unscaled_delta_;
   time_ += delta_;
   accumulator_ += delta_;
@@ -23,6 +23,12 @@ int Time::begin_frame(float real_seconds) {
   if (steps == kMaxFixedSteps) accumulator_ = std::min<double>(accumulator_, kFixedStep);
   if (accumulator_ < 0.0) accumulator_ = 0.0;
   return steps;
+}
+
+void Time::hold(std::string_view holder, bool on) {
+  const auto it = std::find(holders_.begin(), holders_.end(), holder);
+  if (on && it == holders_.end()) holders_.emplace_back(holder);
+  if (!on && it != holders_.end()) holders_.erase(it);
 }
 
 }  // namespace engine

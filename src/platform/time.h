@@ -3,9 +3,17 @@
 // Game time is real time scaled by the time scale; at scale 0 game time stands
 // still (no physics step runs, game-time waits do not advance) while real time
 // goes on. Inside a physics-step hook the frame time is the fixed step.
+//
+// Besides the game's own time scale, game time can be held: while anything
+// holds it (on the desktop, a full-screen ad or the ad consent panel, as a
+// phone pauses the app while one is in front) frames carry no game time,
+// whatever the scale, and the scale itself is left as the game set it.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -25,6 +33,15 @@ class Time {
   /// The global time scale; 1 by default, never negative.
   float scale() const { return scale_; }
   void set_scale(float scale) { scale_ = scale < 0.0f ? 0.0f : scale; }
+
+  /// Holds game time still (`on`) or lets go of it, for `holder` (a name,
+  /// e.g. "AdNetwork"). From the next frame on, while any holder holds it,
+  /// frames carry no game time: no physics step runs and game-time waits
+  /// stand still; real time and real-time waits go on. Holding twice for one
+  /// holder is one hold; letting go of a hold not held does nothing.
+  void hold(std::string_view holder, bool on);
+  /// True while any holder holds game time.
+  bool held() const { return !holders_.empty(); }
 
   /// Game seconds since the world began.
   double time() const { return time_; }
@@ -50,6 +67,7 @@ class Time {
   double accumulator_ = 0.0;
   std::uint64_t frame_ = 0;
   bool in_fixed_step_ = false;
+  std::vector<std::string> holders_;  // who holds game time now; a handful at most
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "game_flow/menu_manager.h"
 #include "platform/local_analytics/analytics_record.h"
 #include "platform/sim_ads/sim_ads.h"
+#include "ride/motorcycle_controller.h"
 #include "support/headless_world.h"
 #include "support/run_game.h"
 #include "support/temp_dir.h"
@@ -23,7 +24,13 @@ using State = engine::SimAds::BannerState;
 
 namespace {
 
-TEST(AdRide, TheLevelLoadInterstitialShowsIsClosedAndTheBannersComeBack) {
+// Runs frames for `seconds` of real time (game time may stand still meanwhile).
+void real_seconds(testing_support::HeadlessWorld& game, double seconds) {
+  const double end = game->time().real_time() + seconds - 1e-9;
+  while (game->time().real_time() < end) game.frames(1);
+}
+
+TEST(AdRide, TheLevelLoadInterstitialHoldsTheGameIsClosedAndTheBannersAndTheRideComeBack) {
   AdmobManager::_isInitialized.reset();  // one per program: this test's world is a new program
   testing_support::HeadlessWorld game;   // the simulated network; headless, consent is accepted
   engine::World& w = game.world();
@@ -46,8 +53,10 @@ TEST(AdRide, TheLevelLoadInterstitialShowsIsClosedAndTheBannersComeBack) {
   ASSERT_TRUE(manager._interstitialAd[0]) << "the interstitial has loaded";
 
   // 1.5 s into the level load the interstitial covers the screen.
-  MenuManager::Instance->StartLevel(1);
-  game.seconds(1.6);
+  MenuManager& menu = *MenuManager::Instance;
+  menu.StartLevel(1);
+  game.seconds(1.5);
+  for (int i = 0; i < 5 && !sim.fullscreen_shown(); ++i) game.frames(1);
   ASSERT_TRUE(sim.fullscreen_shown());
   EXPECT_EQ(sim.fullscreen_format(), engine::AdFormat::interstitial);
   EXPECT_TRUE(manager.isShowingInterstitial);
@@ -55,10 +64,20 @@ TEST(AdRide, TheLevelLoadInterstitialShowsIsClosedAndTheBannersComeBack) {
   EXPECT_EQ(sim.banner_state(0), State::hidden);
   EXPECT_EQ(sim.banner_state(1), State::hidden);
 
-  // The player closes it once its close button is there.
-  game.seconds(2.1);
-  ASSERT_TRUE(sim.close_fullscreen());
+  // Behind it the game stands still, as a phone pauses the app behind the
+  // ad: no game time, so the load screen and its count-down wait, while the
+  // ad's own close button comes after 2 s of real time. The game's time
+  // scale is the game's own and stays as the loader set it.
+  const double game_time = w.time().time();
+  real_seconds(game, 2.1);
+  EXPECT_TRUE(w.time().held());
+  EXPECT_EQ(w.time().time(), game_time);
+  EXPECT_EQ(w.time().scale(), 1.0f);
+  EXPECT_EQ(menu._LoadingLabel->text, "LOADING");
+  EXPECT_FALSE(Motorcycle_Controller::Instance) << "the level is not built behind the ad";
+  ASSERT_TRUE(sim.close_fullscreen()) << "its close button is there";
   game.frames(2);
+  EXPECT_FALSE(w.time().held());
   EXPECT_FALSE(sim.fullscreen_shown());
   EXPECT_FALSE(manager.isShowingInterstitial);
   EXPECT_FALSE(backdrop.active_self());
@@ -67,9 +86,13 @@ TEST(AdRide, TheLevelLoadInterstitialShowsIsClosedAndTheBannersComeBack) {
   EXPECT_EQ(sim.banner_state(0), State::shown);
   EXPECT_EQ(sim.banner_state(1), State::shown);
 
-  // At "GO" the ride is on with banner 0 alone.
-  game.seconds(6.0);
-  ASSERT_TRUE(MenuManager::Instance->_GameScreen2->active_self());
+  // The loader goes on where it stood: the level is built 5 s of game time
+  // after the ad break, then "3", "2", "1", "GO", and the ride is on with
+  // banner 0 alone.
+  game.seconds(4.5);
+  EXPECT_EQ(menu._LoadingLabel->text, "3");
+  game.seconds(3.2);
+  ASSERT_TRUE(menu._GameScreen2->active_self());
   EXPECT_EQ(sim.banner_state(0), State::shown);
   EXPECT_EQ(sim.banner_state(1), State::hidden);
   EXPECT_EQ(sim.banner_state(2), State::hidden);
@@ -86,7 +109,7 @@ TEST(AdSession, AHeadlessSessionRecordsAdAndRevenueEventsThatBothServicesAccept)
               "click Mode1\n"
               "wait 0.5\n"
               "click Level1\n"
-              "wait 1.6\n"
+              "wait-real 1.6\n"  // the interstitial, which holds the game
               "expect fullscreen shown\n"
               "wait-real 2.1\n"
               "click AdClose\n"

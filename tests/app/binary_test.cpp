@@ -120,7 +120,9 @@ TEST(CommandLineFaults, EveryCommandLineIsRefusedOrEndsWithinItsLimits) {
                               [](char ch) { return ch == '\n' || (ch >= 0x20 && ch < 0x7f); }))
           << "printable: " << r.output;
     }
-    if (!c.environment.empty()) { EXPECT_NE(r.output.find("\"game_seconds\":26.0"), std::string::npos) << r.output; }
+    // 26 s of the virtual clock, 60 frames a second (its game seconds are
+    // fewer: the game stood still behind the level load's interstitial).
+    if (!c.environment.empty()) { EXPECT_NE(r.output.find("\"frames\":1560,"), std::string::npos) << r.output; }
   }
 }
 

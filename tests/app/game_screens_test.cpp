@@ -26,6 +26,8 @@ bool display_available() {
 // Runs `script` from the first scene in a window on a fixed clock of 20
 // frames a second (the game's physics steps stay 0.02 s; fewer frames are
 // drawn, which keeps these runs cheap) and returns the last frame.
+// The game stands still behind a full-screen ad, so the scripts wait in
+// real time where an ad comes up.
 Image shot_after(const std::string& script) {
   testing_support::TempDir dir;
   {
@@ -80,7 +82,7 @@ TEST(GameScreens, TheRideShowsItsTimeAndDistance) {
   if (!display_available()) GTEST_SKIP() << "no display (scripts/test starts Xvfb)";
   const Image shot = shot_after(
       "click Play\nclick Mode1\nwait 0.5\nclick Level1\n"
-      "wait 1.6\nexpect fullscreen shown\nwait-real 2.1\nclick AdClose\nwait 5.9\nkey down Up\nwait 3\n"
+      "wait-real 1.6\nexpect fullscreen shown\nwait-real 2.1\nclick AdClose\nwait 8.1\nkey down Up\nwait 3\n"
       "expect shown GameScreen2\nexpect match TimeLabel \"^00:0[34]:[0-9][0-9]$\"\n"
       "expect match DistanceLabel \"^Distance To Finish: [0-9]+m$\"\n");
   ASSERT_EQ(shot.width, 1280);
@@ -95,7 +97,7 @@ TEST(GameScreens, TheWinScreenShowsTheTime) {
   if (!display_available()) GTEST_SKIP() << "no display (scripts/test starts Xvfb)";
   const Image shot = shot_after(
       "click Play\nclick Mode1\nwait 0.5\nclick Level1\n"
-      "wait 1.6\nexpect fullscreen shown\nwait-real 2.1\nclick AdClose\nwait 5.9\nkey down Up\nwait 32\n"
+      "wait-real 1.6\nexpect fullscreen shown\nwait-real 2.1\nclick AdClose\nwait 8.1\nkey down Up\nwait-real 32\n"
       "expect shown WinScreen\nexpect match WinLabel \"^YOUR TIME: [0-9][0-9]:[0-9][0-9]:[0-9][0-9]$\"\n"
       "expect fullscreen shown\nwait-real 2.1\nclick AdClose\nwait-real 0.6\n");
   ASSERT_EQ(shot.width, 1280);
@@ -110,7 +112,7 @@ TEST(GameScreens, YesOnTheExitQuestionQuitsAndTheLastFrameIsKept) {
   if (!display_available()) GTEST_SKIP() << "no display (scripts/test starts Xvfb)";
   // The game quits from inside the frame of the click; the screenshot is of that frame.
   const Image shot = shot_after(
-      "click exit\nwait 1.6\nexpect fullscreen shown\nwait-real 2.1\nclick AdClose\nwait-real 0.6\nexpect shown "
+      "click exit\nwait-real 1.6\nexpect fullscreen shown\nwait-real 2.1\nclick AdClose\nwait-real 0.6\nexpect shown "
       "ExitConfirmation\nclick yes\n");
   ASSERT_EQ(shot.width, 1280);
   EXPECT_GT(shot.count(440, 260, 840, 310, white), 2500) << "QUIT THE GAME?";

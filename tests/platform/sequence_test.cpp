@@ -79,6 +79,29 @@ TEST_F(SequenceTest, TimeScaleZeroFreezesGameTimeButNotRealTime) {
   EXPECT_THAT(steps->log, ElementsAre("game begins", "real ends", "game ends"));
 }
 
+TEST_F(SequenceTest, AHoldFreezesGameTimeUntilEveryHolderLetsGoAndLeavesTheScaleAlone) {
+  steps->start_sequence(steps->game_wait("game", 0.1));
+  steps->start_sequence(steps->real_wait("real", 0.1));
+  world.time().set_scale(0.5f);
+  world.time().hold("ad", true);
+  world.time().hold("ad", true);  // still one hold
+  world.time().hold("panel", true);
+  const int fixed_before = steps->fixed_steps;
+  frames(60);
+  EXPECT_EQ(steps->fixed_steps, fixed_before) << "no physics step while held";
+  EXPECT_THAT(steps->log, ElementsAre("game begins", "real ends"));
+  EXPECT_EQ(world.time().scale(), 0.5f);
+  world.time().hold("ad", false);
+  frames(30);
+  EXPECT_TRUE(world.time().held()) << "the panel still holds it";
+  EXPECT_THAT(steps->log, ElementsAre("game begins", "real ends"));
+  world.time().hold("panel", false);
+  world.time().hold("panel", false);  // no longer held: nothing more
+  frames(13);                         // 0.1 game seconds at half speed, and a frame
+  EXPECT_THAT(steps->log, ElementsAre("game begins", "real ends", "game ends"));
+  EXPECT_GT(steps->fixed_steps, fixed_before);
+}
+
 TEST_F(SequenceTest, StopByNameStopsEveryOneOfThatName) {
   steps->start_sequence("tick", steps->ticker("x"));
   steps->start_sequence("tick", steps->ticker("y"));

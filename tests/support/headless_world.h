@@ -39,10 +39,14 @@ class HeadlessWorld {
   void frames(int n) {
     for (int i = 0; i < n; ++i) world_.run_frame();
   }
-  /// Runs frames until `seconds` of game time have passed.
+  /// Runs frames until `seconds` of game time have passed. Game time can
+  /// stand still (a full-screen ad holds it, or a time scale of 0): the wait
+  /// then gives up after `s` + 60 seconds of real time, so that a test which
+  /// waits behind an ad fails rather than hangs.
   void seconds(double s) {
     const double end = world_.time().time() + s - 1e-9;
-    while (world_.time().time() < end) world_.run_frame();
+    const double give_up = world_.time().real_time() + s + 60.0;
+    while (world_.time().time() < end && world_.time().real_time() < give_up) world_.run_frame();
   }
 
  private:

@@ -54,6 +54,7 @@ bool well_formed_unit_id(std::string_view id) {
 namespace {
 
 constexpr const char* kDomain = "com.google.android.gms.ads";
+constexpr const char* kTimeHolder = "AdNetwork";
 
 AdError ad_error(AdErrorCode code, std::string message) {
   return AdError{static_cast<int>(code), std::move(message), kDomain};
@@ -174,6 +175,16 @@ struct SimAds::Impl : std::enable_shared_from_this<Impl> {
   std::optional<Showing> showing;
   bool warned_consent = false;
   std::uint64_t closed_in_frame = 0;  // the key or tap that closed an ad is the ad's
+  bool holding_game = false;          // the game's time is held while the ad is in front
+
+  // A phone pauses the app while a full-screen ad is in front (when the
+  // game asked for that); here the game's time stands still meanwhile.
+  void hold_game(bool on) {
+    if (on && !ios_pause) return;
+    if (holding_game == on) return;
+    holding_game = on;
+    world.time().hold(kTimeHolder, on);
+  }
 
   double now() const { return world.time().real_time(); }
   void after(double seconds, std::function<void()> run) {
@@ -324,6 +335,7 @@ struct SimAds::Impl : std::enable_shared_from_this<Impl> {
     if (!s->owner) return;  // destroyed before it came up
     const bool intro = s->format == AdFormat::rewarded_interstitial;
     showing = Showing{s, intro, now(), now(), false, false};
+    hold_game(true);
     ++shown[index_of(s->format)];
     sim_ads::let_go_of_the_game(world);
     sim_ads::FullScreenLook look;
@@ -351,6 +363,7 @@ struct SimAds::Impl : std::enable_shared_from_this<Impl> {
     if (!s.ad->owner) {  // destroyed while up: it goes without a word
       layer.close_fullscreen();
       showing.reset();
+      hold_game(false);
       return;
     }
     const double t = now();
@@ -385,6 +398,7 @@ struct SimAds::Impl : std::enable_shared_from_this<Impl> {
   void end_showing() {
     const std::shared_ptr<FullScreenState> ad = showing->ad;
     showing.reset();
+    hold_game(false);
     closed_in_frame = world.time().frame();
     layer.close_fullscreen();
     emit(ad, &AdEvents::on_closed);
@@ -641,6 +655,7 @@ SimAds::SimAds(World& world, SimAdsSettings settings)
 }
 
 SimAds::~SimAds() {
+  impl_->hold_game(false);
   impl_->facade = nullptr;
   // Ads and views still held by their owners see the network gone.
   for (const auto& b : impl_->banners) b->owner = nullptr;
@@ -708,6 +723,7 @@ void SimAds::set_clock(std::function<double()> seconds) { impl_->clock = std::mo
 const SimAdsSettings& SimAds::settings() const { return impl_->settings; }
 bool SimAds::events_on_main_thread() const { return impl_->main_thread_events; }
 bool SimAds::ios_app_pause_on_background() const { return impl_->ios_pause; }
+bool SimAds::holds_game_time() const { return impl_->holding_game; }
 const AdRequestConfiguration& SimAds::request_configuration() const { return impl_->configuration; }
 
 SimAds::BannerState SimAds::banner_state(int slot) const {

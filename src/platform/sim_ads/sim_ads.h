@@ -16,7 +16,12 @@
 //   - A shown full-screen ad covers the screen as a labelled test ad, with a
 //     close button "AdClose" that appears after `close_after` seconds (click,
 //     tap, Escape or the gamepad's B close it); while it is up the game's
-//     keys and gamepad are withheld. A rewarded ad counts down `reward_seconds`
+//     keys and gamepad are withheld, and, once the game asked for the app to
+//     pause behind full-screen ads (set_ios_app_pause_on_background), its
+//     time stands still: the world's game time is held (Time::hold) from
+//     the opening to the close, as a phone pauses the app behind the ad's
+//     own screen, while real time, and with it the close button's timer and
+//     the count-down, goes on. A rewarded ad counts down `reward_seconds`
 //     in "AdCountdown" and earns its reward at the end; a rewarded
 //     interstitial first shows an introduction ("AdIntro") with a skip button
 //     "AdSkip". Events: opened, impression, paid ... (clicked), closed.
@@ -103,6 +108,9 @@ class SimAds final : public MobileAds {
   const SimAdsSettings& settings() const;
   bool events_on_main_thread() const;
   bool ios_app_pause_on_background() const;
+  /// True while the network holds the game's time (a full-screen ad is in
+  /// front and the pause option is on).
+  bool holds_game_time() const;
   const AdRequestConfiguration& request_configuration() const;
 
   // --- What a player sees -------------------------------------------------------

@@ -11,6 +11,9 @@ namespace engine {
 namespace {
 
 constexpr Vec4 kInk{0.10f, 0.11f, 0.14f, 1.0f};
+// While the panel asks, the game behind it stands still, as behind a
+// full-screen ad.
+constexpr const char* kTimeHolder = "AdConsent";
 
 Object& node(World& world, std::string_view name, Object& parent, Vec2 anchor, Vec2 size, Vec2 offset = Vec2(0.0f)) {
   Object& o = world.scene().create(name, &parent);
@@ -33,6 +36,7 @@ UiText& text(Object& o, std::string_view s, float size, Vec4 color, bool bold) {
 SimConsent::SimConsent(World& world, ConsentSettings settings) : world_(world), settings_(settings) {}
 
 SimConsent::~SimConsent() {
+  world_.time().hold(kTimeHolder, false);
   if (Object* f = form_.get()) world_.scene().destroy(*f);
 }
 
@@ -86,6 +90,7 @@ bool SimConsent::answer(bool accept) {
   // Only its content goes now: this runs inside the UI's pointer handling,
   // which still walks this frame's layout. The canvas goes at the frame's end.
   content_->set_active(false);
+  world_.time().hold(kTimeHolder, false);
   answered_in_frame_ = world_.time().frame();
   finish(std::nullopt);
   return true;
@@ -120,6 +125,7 @@ void SimConsent::frame_end() {
 void SimConsent::show_form() {
   ++forms_shown_;
   sim_ads::let_go_of_the_game(world_);
+  world_.time().hold(kTimeHolder, true);
   if (Object* f = form_.get(); f && content_) {
     f->set_active(true);
     content_->set_active(true);

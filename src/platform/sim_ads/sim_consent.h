@@ -7,7 +7,7 @@
 // time), then, when nothing is stored, answers as ConsentSettings say: the
 // consent panel asks (canvas "ConsentForm" above the ad network's, with the
 // buttons "ConsentAccept" and "ConsentDecline"; the game's keys are withheld
-// while it is up), or the answer is given without asking (headless runs,
+// and its time is held, Time::hold, while it is up), or the answer is given without asking (headless runs,
 // --consent), or the refresh fails. Its completion runs once per call, on
 // the main thread at frame step 1, never inside gather().
 #pragma once

@@ -235,6 +235,41 @@ TEST(FullScreenAds, OpenThenImpressionThenPaidAndCloseAfterTheCloseButtonAppears
   EXPECT_EQ(w.ads.shown_count(AdFormat::interstitial), 1);
 }
 
+TEST(FullScreenAds, HoldTheGameFromOpeningToCloseOnceTheGameAskedForThePause) {
+  for (const bool pause : {true, false}) {
+    SCOPED_TRACE(pause ? "pause asked for" : "no pause");
+    AdWorld w;
+    w.ads.set_ios_app_pause_on_background(pause);
+    w.world.time().set_scale(0.5f);  // the game's own scale, which the ad leaves alone
+    auto ad = w.loaded<engine::InterstitialAd>(&SimAds::load_interstitial, AdFormat::interstitial);
+    ASSERT_TRUE(ad);
+    ad->show();
+    w.world.run_frame();  // it opens at the frame's end
+    EXPECT_EQ(w.ads.holds_game_time(), pause);
+    const double game_time = w.world.time().time();
+    const double real_time = w.world.time().real_time();
+    // The close button comes after 2 s of real time, held or not.
+    w.seconds(2.05);
+    EXPECT_EQ(w.world.time().time() == game_time, pause);
+    EXPECT_EQ(w.world.time().scale(), 0.5f);
+    ASSERT_TRUE(w.ads.close_fullscreen());
+    EXPECT_FALSE(w.world.time().held());
+    w.world.run_frame();
+    EXPECT_GT(w.world.time().time(), game_time) << "the game goes on from the frame after the close";
+    EXPECT_NEAR(w.world.time().real_time() - real_time, 2.05 + kFrame, kFrame);
+
+    // An ad its owner ends while it is up lets go of the game too.
+    auto next = w.loaded<engine::InterstitialAd>(&SimAds::load_interstitial, AdFormat::interstitial);
+    ASSERT_TRUE(next);
+    next->show();
+    w.world.run_frame();
+    EXPECT_EQ(w.world.time().held(), pause);
+    next->destroy();
+    w.world.run_frame();
+    EXPECT_FALSE(w.world.time().held());
+  }
+}
+
 TEST(FullScreenAds, ShowsThatCannotOpenSayWhy) {
   struct Case {
     const char* what;

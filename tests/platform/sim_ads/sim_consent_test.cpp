@@ -126,7 +126,7 @@ TEST(Consent, IsAnsweredWithoutAskingWhenTheRunSaysSo) {
   }
 }
 
-TEST(Consent, OneQuestionAnswersEveryCallerOnceAndTheGameHearsNoKeysMeanwhile) {
+TEST(Consent, OneQuestionAnswersEveryCallerOnceAndTheGameHearsNoKeysAndStandsStillMeanwhile) {
   testing_support::TempDir dir;
   GameRun run(dir.path(), ConsentAnswer::ask);
   int a = 0, b = 0;
@@ -141,13 +141,18 @@ TEST(Consent, OneQuestionAnswersEveryCallerOnceAndTheGameHearsNoKeysMeanwhile) {
     void update() override { *heard += input().went_down(engine::Key::space) || input().held(engine::Key::space); }
   };
   run.world.scene().create("Listener").add_component<Listener>().heard = &heard;
+  const double game_time = run.world.time().time();
+  const double real_time = run.world.time().real_time();
   for (int i = 0; i < 5; ++i) run.world.run_frame();
   EXPECT_EQ(heard, 0);
+  EXPECT_EQ(run.world.time().time(), game_time) << "behind the panel the game stands still";
+  EXPECT_GT(run.world.time().real_time(), real_time);
   EXPECT_TRUE(run.consent().answer(true));
   for (int i = 0; i < 3; ++i) run.world.run_frame();
   EXPECT_EQ(a, 1);
   EXPECT_EQ(b, 1);
   EXPECT_GT(heard, 0) << "the game hears its keys again";
+  EXPECT_GT(run.world.time().time(), game_time) << "and runs on";
 }
 
 }  // namespace
