@@ -4,11 +4,13 @@
 // local analytics services accept into analytics.db.
 #include "ads/admob_manager.h"
 #include "ads/ads_controller.h"
+#include "app/direct_ride.h"
 #include "content/resources.h"
 #include "content/scenes.h"
 #include "game_flow/menu_manager.h"
 #include "platform/local_analytics/analytics_record.h"
 #include "platform/sim_ads/sim_ads.h"
+#include "platform/sim_ads/sim_consent.h"
 #include "ride/motorcycle_controller.h"
 #include "support/headless_world.h"
 #include "support/run_game.h"
@@ -97,6 +99,34 @@ TEST(AdRide, TheLevelLoadInterstitialHoldsTheGameIsClosedAndTheBannersAndTheRide
   EXPECT_EQ(sim.banner_state(1), State::hidden);
   EXPECT_EQ(sim.banner_state(2), State::hidden);
   EXPECT_EQ(sim.shown_count(engine::AdFormat::interstitial), 1);
+}
+
+TEST(AdRide, ADirectStartOnAFirstRunHearsTheConsentAnswerBeforeTheGameAsksForItsBanners) {
+  AdmobManager::_isInitialized.reset();
+  app::BackendOptions backends;
+  backends.consent = engine::ConsentAnswer::ask;  // the panel asks, as in a window
+  testing_support::HeadlessWorld game({}, backends);
+  engine::World& w = game.world();
+  content::register_resources(w);
+  w.scene().set_scene_list(content::scene_list());
+  app::start_level(w, 1);
+  SimAds& sim = *w.find<SimAds>();
+  engine::SimConsent& consent = *w.find<engine::SimConsent>();
+  real_seconds(game, 1.0);
+  ASSERT_TRUE(consent.form_shown());
+  EXPECT_NE(w.scene().active_scene_name(), "Game") << "the game waits for the answer";
+  EXPECT_EQ(sim.requests(engine::AdFormat::banner), 0);
+
+  ASSERT_TRUE(consent.answer(true));
+  real_seconds(game, 3.0);
+  ASSERT_EQ(w.scene().active_scene_name(), "Game");
+  // The start-up banners, asked for with consent given, have their ads
+  // (on screen, or hidden behind the level load's interstitial).
+  const AdmobManager& manager = *AdsController::Instance->_admobManager;
+  EXPECT_TRUE(manager._bannerLoaded[0]);
+  EXPECT_TRUE(manager._bannerLoaded[1]);
+  EXPECT_NE(sim.banner_state(0), State::absent);
+  EXPECT_EQ(MenuManager::Instance->running_sequences("LoadLevelCoroutine"), 1u) << "and the level loads";
 }
 
 TEST(AdSession, AHeadlessSessionRecordsAdAndRevenueEventsThatBothServicesAccept) {

@@ -323,8 +323,11 @@ TEST(AnalyticsDirectRide, ADirectStartOfALevelStartsGameAnalyticsToo) {
   content::register_resources(game.world());
   game->scene().set_scene_list(content::scene_list());
   app::start_level(game.world(), 1);
-  game.frames(3);
-  EXPECT_EQ(game->scene().active_scene_name(), "Game");
+  // A first run: the Game scene follows the consent answer (headless: given
+  // after the consent service's refresh, a fifth of a second).
+  for (int i = 0; i < 60 && game->scene().active_scene_name() != "Game"; ++i) game.frames(1);
+  game.frames(2);
+  ASSERT_EQ(game->scene().active_scene_name(), "Game");
   EXPECT_TRUE(game_analytics(game).is_initialized()) << "its start-up had its first frame before the Game scene";
   EXPECT_EQ(MenuManager::Instance->running_sequences("LoadLevelCoroutine"), 1u) << "and the level is loading";
 }
