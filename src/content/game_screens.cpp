@@ -140,7 +140,9 @@ Object& build_mode_select(Object& canvas, const CanvasParts& p, MenuManager& m) 
   Object& modes = ui::screen(canvas, "ModeSelect");
   m._ModeSelect = &modes;
   ui::backdrop(modes, "Dim", {0.02f, 0.03f, 0.06f, 0.72f});
-  title(modes, "CHOOSE A MODE", 50, 56);
+  // Below the top corners' banners (50 dp: 88 units at 16:9), which come
+  // with the menus.
+  title(modes, "CHOOSE A MODE", 96, 56);
   struct Card {
     const char* name;
     const char* heading;
@@ -202,7 +204,7 @@ Object& build_level_select(Object& canvas, const CanvasParts& p, const std::stri
   Object& background = ui::backdrop(select, "Background", {1, 1, 1, 1});
   background.get_component<engine::UiImage>()->texture =
       art::vertical_gradient({0.10f, 0.12f, 0.20f, 1}, {0.03f, 0.04f, 0.07f, 1});
-  title(select, heading, 40, 48);
+  title(select, heading, 92, 48);  // below the top corners' banners, as on the mode select
   Object& container = ui::node(select, "LevelButtonsContainer" + suffix);
   container.get_component<engine::UiRect>()->place({0.5f, 0.5f}, {720, 430}, {0, 20});
   container.add_component<GridLayout>();
