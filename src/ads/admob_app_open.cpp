@@ -2,7 +2,7 @@
 // the player brings the game back to the front (and, when configured, once
 // right after start-up), and only within TIMEOUT of its loading. The first
 // load comes from the SDK's initialisation, later ones after each show and
-// from show requests that find no usable ad.
+// from show requests that find no usable ad, expired or not yet loaded.
 #include "ads/admob_manager.h"
 
 #include "ads/ads_controller.h"
@@ -74,10 +74,13 @@ void AdmobManager::ShowAppOpenAdIfAvailable() {
     return;
   }
   if (now > _expireTime) {
-    // Expired, or none has loaded yet: nothing is shown and, as things
-    // stand, nothing new is asked for until an app-open ad closes.
+    // Expired, or none has loaded yet: nothing is shown this time, and a
+    // fresh ad is asked for, so that the next return to the game has one.
+    // (Left at that, the first expiry would end app-open ads for the run:
+    // only a close asks for the next one.)
     DestroyAppOpenAd();
     PrintStatus("DateTime.Now > _expireTime ");
+    LoadAppOpenAd();
     return;
   }
   if (_appOpenAd && _appOpenAd->can_show() && now < _expireTime) {

@@ -37,8 +37,16 @@ void configure(AdmobManager& manager) {
       banner("ca-app-pub-0000000000000000/1000000003", BannerPosition::top_right, Size::Banner),
   };
   manager._InterstitialAdUnit = {{"ca-app-pub-0000000000000000/2000000001", ""}};
-  // App-open ads come with the rewarded formats; until then they stay off.
-  manager.CanShowAppOpen = false;
+  // One unit of each rewarded format: the game itself offers no reward yet,
+  // but the ad test screen does, and they preload after the interstitial.
+  manager._RewardedAdUnit = {{"ca-app-pub-0000000000000000/3000000001", ""}};
+  manager._RewardedInterstitalAdUnit = {{"ca-app-pub-0000000000000000/4000000001", ""}};
+  // An app-open ad when the player comes back to the game (the window
+  // regains its focus or is restored), not at start-up: the first seconds
+  // belong to the consent question and the title.
+  manager._AppOpenAdUnit = {"ca-app-pub-0000000000000000/5000000001", ""};
+  manager.CanShowAppOpen = true;
+  manager.CanShowAppOpenAtStartup = false;
 }
 
 void build_screen(engine::Object& root, AdsController& facade) {

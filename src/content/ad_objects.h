@@ -16,7 +16,9 @@ struct AdSettings {
 ///   "AdsController"  AdsController (TestMode on)
 ///     "AdmobManager"  AdmobManager: banner slots 0 (bottom centre, between
 ///                     the ride's controls), 1 (top left) and 2 (top right),
-///                     all 320 x 50; one interstitial unit
+///                     all 320 x 50; one unit each of interstitial,
+///                     rewarded and rewarded interstitial; the app-open
+///                     unit, shown on a return to the game
 ///     "MaxMediation"  MaxMediation, MintegralRoas (placeholders)
 ///     "AdsCanvas"     a canvas above the game's, below the ad network's:
 ///       "BlackBackgroundImage"  full-screen black, hidden

@@ -36,7 +36,16 @@ class Device {
   NetworkReachability network() const;
   void override_network(std::optional<NetworkReachability> n) { network_override_ = n; }
 
-  std::chrono::system_clock::time_point now() const { return std::chrono::system_clock::now(); }
+  /// The local date and time: the system's clock (or the override's, which
+  /// a test moves on by hours to expire what ages by the clock).
+  std::chrono::system_clock::time_point now() const {
+    return clock_override_ ? clock_override_() : std::chrono::system_clock::now();
+  }
+  /// Replaces the clock of now() and local_time(); an empty function puts
+  /// the system's clock back.
+  void override_clock(std::function<std::chrono::system_clock::time_point()> clock) {
+    clock_override_ = std::move(clock);
+  }
   std::tm local_time() const;
 
   /// Asks the app to quit at the end of the frame.
@@ -65,6 +74,7 @@ class Device {
   std::optional<int> memory_override_;
   std::optional<NetworkReachability> network_override_;
   std::function<void()> quit_handler_;
+  std::function<std::chrono::system_clock::time_point()> clock_override_;
   std::string url_opener_ = "xdg-open";
   bool opens_urls_ = true;
 };

@@ -11,6 +11,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 using engine::RecordedEvent;
 using testing_support::AdsFixture;
 using testing_support::FakeBanner;
@@ -19,19 +21,9 @@ namespace {
 
 struct AdReports : AdsFixture {
   AdReports() {
-    content::add_analytics_objects(world().scene());
+    with_analytics();
     build_and_initialise();
     hw.frames(3);  // the dependency check and GameAnalytics' first frame
-  }
-  engine::AnalyticsRecord& record() {
-    return dynamic_cast<engine::LocalFirebaseAnalytics&>(*world().find<engine::FirebaseAnalytics>()).record();
-  }
-  std::vector<RecordedEvent> events(std::string_view service, std::string_view name) {
-    std::vector<RecordedEvent> out;
-    for (RecordedEvent& e : record().events()) {
-      if (e.service == service && e.name == name) out.push_back(std::move(e));
-    }
-    return out;
   }
   FakeBanner& banner_up(int slot) {
     manager().Show_BannerAd(slot);
@@ -104,6 +96,57 @@ TEST_F(AdReports, ABannerShownAgainAndAnOpenedInterstitialSendTheirShowRecords) 
             (nlohmann::ordered_json{
                 {"ad_platform", "AdMob"}, {"ad_format", "Banner"}, {"ad_unit_name", AdmobManager::kTestBannerId}}));
   EXPECT_TRUE(record().refusals().empty()) << record().refusals().front().reason;
+}
+
+TEST_F(AdReports, TheRewardedFormatsAndAppOpenAdsReportInTheSameAcceptedForms) {
+  run_real(4.1);  // the rewarded preloads, 2 s apart
+  auto rewarded = ads().fill(ads().rewarded_loads.at(0));
+  auto stand_in = ads().fill(ads().rewarded_interstitial_loads.at(0));
+  auto app_open = ads().fill(ads().app_open_loads.at(0));
+  rewarded->paid({5000, "USD", engine::AdValue::Precision::estimated});
+  stand_in->paid({4000, "USD", engine::AdValue::Precision::estimated});
+  app_open->paid({1500, "GBP", engine::AdValue::Precision::precise});
+
+  struct Row {
+    const char* item_type;
+    std::string_view unit;
+    const char* ad_format;
+  };
+  const Row rows[] = {{"Rewarded", AdmobManager::kTestRewardedId, "Rewarded"},
+                      {"RewardedInterstital ", AdmobManager::kTestRewardedInterstitialId, "Rewarded Interstitial"},
+                      {"AppOpen ", AdmobManager::kTestAppOpenId, "App Open"}};
+  const auto business = events("gameanalytics", "business");
+  const auto impressions = events("firebase", "ad_impression");
+  ASSERT_EQ(business.size(), 3u);
+  ASSERT_EQ(impressions.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(rows[i].ad_format);
+    std::string item(rows[i].unit);
+    std::replace(item.begin(), item.end(), '/', '_');
+    EXPECT_EQ(business[i].parameters["item_type"], rows[i].item_type);
+    EXPECT_EQ(business[i].parameters["item_id"], item);
+    EXPECT_EQ(impressions[i].parameters["ad_format"], rows[i].ad_format);
+    EXPECT_EQ(impressions[i].parameters["ad_unit_name"], rows[i].unit);
+  }
+  EXPECT_EQ(impressions[2].parameters["currency"], "GBP");
+  EXPECT_EQ(impressions[2].parameters["value"], 0.0015);
+
+  // The opened and closed records of both rewarded formats.
+  manager().ShowRewardedAd(0, nullptr, nullptr);
+  rewarded->open();
+  rewarded->close();
+  manager().ShowRewardedInterstitalAd(0, nullptr, nullptr);
+  stand_in->open();
+  stand_in->close();
+  std::vector<std::string> seen;
+  for (const RecordedEvent& e : events("gameanalytics", "ads"))
+    seen.push_back(e.parameters["action"].get<std::string>() + " " + e.parameters["placement"].get<std::string>());
+  EXPECT_THAT(seen, testing::ElementsAre(
+                        "show <RewardedAd>", "reward_received <RewardedAd>",
+                        "show  RewardedInterstitialAdId " + std::string(AdmobManager::kTestRewardedInterstitialId),
+                        "show <Rewarded_InterstitialAd>", "reward_received <Rewarded_InterstitialAd>"));
+  EXPECT_EQ(events("firebase", "ad_show").size(), 1u) << "the rewarded interstitial's show";
+  EXPECT_EQ(refusals(), "");
 }
 
 }  // namespace

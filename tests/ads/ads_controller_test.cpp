@@ -57,8 +57,14 @@ TEST_F(FacadeTest, AdsRemovedAsOneDropsBannerAndInterstitialRequestsAndNothingEl
     f.ShowInterstitialAd_All();
     EXPECT_EQ(game.ads().interstitial_loads.size(), before + 1);
     EXPECT_TRUE(game.logged("Admob Interstitial Ad Not Ready "));
-    f.ShowRewardedAd_Admob([] {});
-    EXPECT_TRUE(game.logged("_RewardedAdUnit is Null")) << "no rewarded unit is configured yet";
+    // Nothing rewarded is ready: each rewarded route says so at once and
+    // asks for a rewarded interstitial.
+    int failures = 0;
+    const std::size_t stand_ins = game.ads().rewarded_interstitial_loads.size();
+    f.ShowRewardedAd_Admob([] {}, [&] { ++failures; });
+    f.ShowRewardedInterstitialAd_Admob([] {}, [&] { ++failures; });
+    EXPECT_EQ(failures, 2);
+    EXPECT_EQ(game.ads().rewarded_interstitial_loads.size(), stand_ins + 2);
   }
 }
 
@@ -185,6 +191,62 @@ TEST_F(FacadeTest, TheRewardedRouteFallsBackToARewardedInterstitialAndElseFailsA
   EXPECT_EQ(rewarded->shows, 1);
   rewarded->close();  // closed before the reward: none
   EXPECT_EQ(rewards, 1);
+  EXPECT_EQ(failures, 1);
+}
+
+TEST_F(FacadeTest, TheRewardedCountdownLoadsWhatIsMissingAndEndsWithTheRewardedRoute) {
+  build_and_initialise();
+  int rewards = 0, failures = 0;
+  auto reward = [&] { ++rewards; };
+  auto failed = [&] { ++failures; };
+
+  // Both slots empty: the rewarded one is loaded, not both; the game stands
+  // still meanwhile (the preloads too).
+  facade().ShowRewardedAd_Loading_Admob(reward, failed);
+  EXPECT_TRUE(panel().active_self());
+  EXPECT_EQ(world().time().scale(), 0.0f);
+  EXPECT_EQ(ads().rewarded_loads.size(), 1u);
+  EXPECT_TRUE(ads().rewarded_interstitial_loads.empty());
+  run_real(4.9);
+  EXPECT_EQ(failures, 0);
+  // Its end is the rewarded route: nothing is ready, so _failed at once and
+  // a rewarded interstitial is asked for.
+  run_real(0.2);
+  EXPECT_FALSE(panel().active_self());
+  EXPECT_EQ(world().time().scale(), 1.0f);
+  EXPECT_EQ(failures, 1);
+  EXPECT_EQ(ads().rewarded_interstitial_loads.size(), 1u);
+
+  // A rewarded ad that arrives during the countdown shows at its end.
+  facade().ShowRewardedAd_Loading_Admob(reward, failed);
+  auto ad = ads().fill(ads().rewarded_loads.back());
+  run_real(5.1);
+  EXPECT_EQ(ad->shows, 1);
+  ad->earn();
+  ad->close();
+  EXPECT_EQ(rewards, 1);
+
+  // With a rewarded ad held, the countdown loads the rewarded interstitial instead.
+  ads().fill(ads().rewarded_loads.back());
+  const std::size_t rewarded_loads = ads().rewarded_loads.size();
+  facade().ShowRewardedAd_Loading_Admob(reward, failed);
+  EXPECT_EQ(ads().rewarded_loads.size(), rewarded_loads);
+  EXPECT_EQ(ads().rewarded_interstitial_loads.size(), 2u);
+  EXPECT_EQ(failures, 1);
+}
+
+TEST_F(FacadeTest, TheRewardedInterstitialRouteShowsOneThatIsReadyElseFailsAndLoads) {
+  build_and_initialise();
+  int failures = 0;
+  facade().ShowRewardedInterstitialAd_Admob(nullptr, [&] {
+    ++failures;
+    EXPECT_TRUE(ads().rewarded_interstitial_loads.empty()) << "before the reload";
+  });
+  EXPECT_EQ(failures, 1);
+  ASSERT_EQ(ads().rewarded_interstitial_loads.size(), 1u);
+  auto ad = ads().fill(ads().rewarded_interstitial_loads[0]);
+  facade().ShowRewardedInterstitialAd_Admob(nullptr, [&] { ++failures; });
+  EXPECT_EQ(ad->shows, 1);
   EXPECT_EQ(failures, 1);
 }
 

@@ -1,11 +1,16 @@
 // The ad objects of the first scene in a headless world, over the recording
 // ad network and consent service of support/fake_ads.h, with the
-// advertising log on. Nothing completes until the test says so.
+// advertising log on. Nothing completes until the test says so. With the
+// analytics objects too (with_analytics()), what the ads report is read back
+// from the local services' record.
 #pragma once
 
 #include "ads/admob_manager.h"
 #include "ads/ads_controller.h"
 #include "content/ad_objects.h"
+#include "content/analytics_objects.h"
+#include "platform/local_analytics/analytics_record.h"
+#include "platform/local_analytics/local_firebase_analytics.h"
 #include "support/fake_ads.h"
 #include "support/headless_world.h"
 
@@ -36,6 +41,29 @@ struct AdsWorld {
     build(configure);
     consent().answer();
     ads().initialized();
+  }
+
+  /// The analytics start-up objects of the first scene, before build(): the
+  /// services initialise within its first frames.
+  void with_analytics() { content::add_analytics_objects(world().scene()); }
+  /// The local services' record (both write into one).
+  engine::AnalyticsRecord& record() {
+    return dynamic_cast<engine::LocalFirebaseAnalytics&>(*world().find<engine::FirebaseAnalytics>()).record();
+  }
+  /// The accepted events of `service` ("firebase", "gameanalytics") named `name`.
+  std::vector<engine::RecordedEvent> events(std::string_view service, std::string_view name) {
+    std::vector<engine::RecordedEvent> out;
+    for (engine::RecordedEvent& e : record().events(service)) {
+      if (e.name == name) out.push_back(std::move(e));
+    }
+    return out;
+  }
+  /// The reasons of every refused record, to show in a failure.
+  std::string refusals() {
+    std::string out;
+    for (const engine::RecordedRefusal& r : record().refusals())
+      out += r.service + " " + r.name + ": " + r.reason + "\n";
+    return out;
   }
 
   engine::World& world() { return hw.world(); }
