@@ -4,6 +4,7 @@
 #include "app/direct_ride.h"
 #include "app/options.h"
 #include "app/ride_driver.h"
+#include "content/ad_test_scene.h"
 #include "content/alert_panel.h"
 #include "content/resources.h"
 #include "content/scenes.h"
@@ -72,8 +73,9 @@ int main(int argc, char** argv) {
   if (!app::install_backends(world, backends)) return 1;
 
   const content::SceneSettings scene_settings{.ads = {.debug_mode = options.ads_debug}};
-  std::vector<engine::SceneDefinition> scenes =
-      options.alert_demo ? std::vector{content::alert_demo_scene()} : content::scene_list(scene_settings);
+  std::vector<engine::SceneDefinition> scenes = options.alert_demo ? std::vector{content::alert_demo_scene()}
+                                                : options.ad_test  ? std::vector{content::ad_test_scene(scene_settings)}
+                                                                   : content::scene_list(scene_settings);
   const bool test_course = options.level == "test";
   if (test_course) scenes.push_back(content::test_course());
   world.scene().set_scene_list(std::move(scenes));

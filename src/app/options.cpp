@@ -40,12 +40,16 @@ std::optional<std::string> conflicting_options(const Options& o) {
       if (given) return fmt::format("--alert-demo cannot be used with {}: the alert demo has no ride", name);
     }
   }
+  if (o.ad_test) {
+    for (const auto& [given, name] : ride_options) {
+      if (given) return fmt::format("--ad-test cannot be used with {}: the ad test screen has no ride", name);
+    }
+    if (o.alert_demo) return "--ad-test cannot be used with --alert-demo: each is a scene of its own";
+  }
   if (o.analytics_report) {
     const std::pair<bool, const char*> run_options[] = {
-        {!o.script.empty(), "--script"},
-        {o.frames != 0, "--frames"},
-        {!o.screenshot.empty(), "--screenshot"},
-        {o.alert_demo, "--alert-demo"},
+        {!o.script.empty(), "--script"}, {o.frames != 0, "--frames"}, {!o.screenshot.empty(), "--screenshot"},
+        {o.alert_demo, "--alert-demo"},  {o.ad_test, "--ad-test"},
     };
     using OptionList = std::span<const std::pair<bool, const char*>>;
     for (const OptionList list : {OptionList(ride_options), OptionList(run_options)}) {
@@ -90,10 +94,12 @@ std::string usage_text() {
          "                       after S + 20 seconds even if the ride never starts (exit 1 then)\n"
          "  --report             print one JSON object about the ride when the run ends\n"
          "  --alert-demo         show the alert panel's four forms, one after another\n"
+         "  --ad-test            a screen of buttons that show every ad format, for trying them by hand\n"
          "  --ads SETTINGS       the simulated ad network, comma-separated key=value: fill, network_error,\n"
          "                       invalid_request, empty (a load with neither ad nor error), fail_show,\n"
          "                       init_fail (odds from 0 to 1), latency (S or MIN-MAX real seconds,\n"
-         "                       default 0.3-1.5), reward_seconds (default 5), seed; e.g.\n"
+         "                       default 0.3-1.5), reward_seconds (how long a rewarded ad plays,\n"
+         "                       default 5), seed; e.g.\n"
          "                       --ads fill=0.5,latency=1.0,fail_show=0.1,seed=3\n"
          "  --consent ANSWER     the ad consent question, if nothing is stored yet: ask (the panel; the\n"
          "                       default in a window), accept (the default headless), decline, or fail\n"
@@ -183,6 +189,8 @@ ParseResult parse_options(const std::vector<std::string_view>& args) {
       o.report = true;
     } else if (arg == "--alert-demo") {
       o.alert_demo = true;
+    } else if (arg == "--ad-test") {
+      o.ad_test = true;
     } else if (arg == "--ads") {
       if (!value(v) || v.empty()) return fail("--ads needs settings such as fill=0.5,latency=1.0");
       if (auto error = engine::parse_sim_ads_settings(v, o.ads)) return fail(*error);

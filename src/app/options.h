@@ -39,6 +39,7 @@ struct Options {
   engine::DependencyStatus analytics_check = engine::DependencyStatus::available;  ///< Firebase's check result
   float analytics_check_seconds = 0.0f;  ///< wall-clock seconds the check takes
   bool alert_demo = false;               ///< start in the alert panel's demo scene
+  bool ad_test = false;                  ///< start in the ad test screen (every ad format by hand)
   std::string level;                     ///< --level: "test" or a level number; empty: the menus
   bool autopilot = false;                ///< --autopilot: the demo rider rides
   std::vector<std::string> hold;         ///< --hold: controls held from the start of the ride

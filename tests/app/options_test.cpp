@@ -62,6 +62,8 @@ TEST(Options, OptionsThatCannotWorkTogetherAreRefused) {
        "--alert-demo cannot be used with --level: the alert demo has no ride"},
       {{"--seconds", "5", "--alert-demo"}, "--alert-demo cannot be used with --seconds: the alert demo has no ride"},
       {{"--alert-demo", "--autopilot"}, "--alert-demo cannot be used with --autopilot: the alert demo has no ride"},
+      {{"--ad-test", "--level", "2"}, "--ad-test cannot be used with --level: the ad test screen has no ride"},
+      {{"--ad-test", "--alert-demo"}, "--ad-test cannot be used with --alert-demo: each is a scene of its own"},
       {{"--headless", "--screenshot", "shot.png"}, "--screenshot needs a window: it cannot be used with --headless"},
       {{"--analytics-report", "--script", "a.script"},
        "--analytics-report prints the record and exits: it cannot be used with --script"},
@@ -71,6 +73,7 @@ TEST(Options, OptionsThatCannotWorkTogetherAreRefused) {
   for (const Case& c : cases) EXPECT_EQ(app::parse_options(c.args).error, c.error);
   for (const auto& args : std::vector<std::vector<std::string_view>>{
            {"--headless", "--alert-demo", "--frames", "600", "--script", "a.script"},
+           {"--ad-test", "--ads", "reward_seconds=2", "--script", "a.script"},
            {"--analytics-report", "--headless", "--data-dir", "/tmp/x"},
            {"--level", "test", "--frame-time", "0.001", "--seconds", "5", "--script", "a.script"}}) {
     EXPECT_EQ(app::parse_options(args).error, "") << args.front();
