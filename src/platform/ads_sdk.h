@@ -213,8 +213,8 @@ class MobileAds {
  public:
   virtual ~MobileAds() = default;
 
-  /// On iOS the app pauses while a full-screen ad is in front; a setting
-  /// here, kept so a phone build can pass it on.
+  /// On iOS the app pauses while a full-screen ad is in front. The desktop's
+  /// network honours it too: the world's game time is held while one is up.
   virtual void set_ios_app_pause_on_background(bool pause) = 0;
   /// Completions and events are raised on the main thread (frame step 1).
   virtual void raise_ad_events_on_main_thread(bool on_main_thread) = 0;

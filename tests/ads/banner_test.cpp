@@ -204,6 +204,18 @@ TEST_F(BannerTest, ABannerHiddenBeforeItsAdArrivesStaysOffTheScreen) {
   EXPECT_TRUE(b.visible()) << "the next show puts the loaded view up";
 }
 
+TEST_F(BannerTest, ABannerWhoseAdArrivesBehindAFullScreenAdWaitsForTheRestore) {
+  manager().Show_BannerAd(0);
+  FakeBanner& b = view_of(0);
+  auto ad = interstitial_up();
+  b.loaded();  // still loading when the ad came up
+  EXPECT_FALSE(b.visible()) << "kept off the screen, under the ad";
+  ad->close();
+  run_real(0.55);
+  EXPECT_TRUE(b.visible()) << "it comes back with the others";
+  EXPECT_EQ(ads().banners.size(), 1u) << "its loaded view, not a new one";
+}
+
 TEST_F(BannerTest, AFailedLoadKeepsTheSlotWantedUntilAHideAndTheNextShowMakesTheViewAnew) {
   manager().Show_BannerAd(0);
   view_of(0).load_failed(engine::AdError{3, "No fill.", "com.google.android.gms.ads"});
