@@ -1,6 +1,6 @@
 // The whole game headless: the Game scene with its canvas, the manager, the
-// scenery and level 1 with the bike, ridden with the throttle held. The
-// figure is game seconds per wall second ("x real time").
+// scenery and level 1 with the bike, ridden with the throttle held, without
+// ads. The figure is game seconds per wall second ("x real time").
 #include "app/direct_ride.h"
 #include "content/resources.h"
 #include "content/scenes.h"
@@ -13,7 +13,11 @@
 namespace {
 
 void BM_GameScene_RideLevel1(benchmark::State& state) {
-  testing_support::HeadlessWorld hw;
+  // No ads: the figure is the ride's (a full-screen ad would hold the game
+  // still until someone closed it).
+  app::BackendOptions backends;
+  backends.ads.fill = 0.0;
+  testing_support::HeadlessWorld hw({}, backends);
   engine::World& world = hw.world();
   content::register_resources(world);
   world.scene().set_scene_list(content::scene_list());
