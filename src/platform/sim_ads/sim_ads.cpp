@@ -174,8 +174,9 @@ struct SimAds::Impl : std::enable_shared_from_this<Impl> {
   std::shared_ptr<FullScreenState> opening;  // shown this frame, opens at the frame's end
   std::optional<Showing> showing;
   bool warned_consent = false;
-  std::uint64_t closed_in_frame = 0;  // the key or tap that closed an ad is the ad's
-  bool holding_game = false;          // the game's time is held while the ad is in front
+  std::vector<std::function<void()>> awaiting_consent;  // requests made before the player answered
+  std::uint64_t closed_in_frame = 0;                    // the key or tap that closed an ad is the ad's
+  bool holding_game = false;                            // the game's time is held while the ad is in front
 
   // A phone pauses the app while a full-screen ad is in front (when the
   // game asked for that); here the game's time stands still meanwhile.
@@ -209,6 +210,29 @@ struct SimAds::Impl : std::enable_shared_from_this<Impl> {
     worker.join();
   }
 
+  // A request made before the player has answered the consent question waits
+  // for the answer (the start-up banners of a first run are asked for while
+  // the question is on screen), then goes out as if made at that moment.
+  // Returns true when `request` was kept for later.
+  bool wait_for_consent(std::function<void()> request) {
+    const AdConsent* consent = world.find<AdConsent>();
+    if (!consent || consent->can_request_ads()) return false;
+    if (!warned_consent) {
+      warned_consent = true;
+      world.log().info("AdNetwork: ads were requested before consent was gathered; they wait for the answer");
+    }
+    awaiting_consent.push_back(std::move(request));
+    return true;
+  }
+  void release_consent_waits() {
+    if (awaiting_consent.empty()) return;
+    const AdConsent* consent = world.find<AdConsent>();
+    if (consent && !consent->can_request_ads()) return;
+    std::vector<std::function<void()>> requests;
+    requests.swap(awaiting_consent);
+    for (auto& request : requests) request();
+  }
+
   Outcome decide(AdFormat format, const std::string& unit_id) {
     ++requested[index_of(format)];
     Outcome o;
@@ -228,13 +252,6 @@ struct SimAds::Impl : std::enable_shared_from_this<Impl> {
     for (int f = 0; f < kAdFormatCount; ++f) {
       if (static_cast<AdFormat>(f) != format && unit_id == test_unit_id(static_cast<AdFormat>(f)))
         return fail(AdErrorCode::invalid_request, "Invalid request: the ad unit is for another format.");
-    }
-    if (consent && !consent->can_request_ads()) {
-      if (!warned_consent) {
-        warned_consent = true;
-        world.log().warning("AdNetwork: ads were requested before consent was gathered; they get no fill until then");
-      }
-      return fail(AdErrorCode::no_fill, "No fill.");
     }
     double threshold = settings.network_error;
     if (odds < threshold) return fail(AdErrorCode::network_error, "Network error.");
@@ -286,6 +303,9 @@ struct SimAds::Impl : std::enable_shared_from_this<Impl> {
 
   template <class Ad, class Sim>
   void load_fullscreen(AdFormat format, const std::string& unit_id, AdLoadCompletion<Ad> completion) {
+    if (wait_for_consent(
+            [this, format, unit_id, completion] { load_fullscreen<Ad, Sim>(format, unit_id, completion); }))
+      return;
     const Outcome o = decide(format, unit_id);
     after(o.latency, [this, format, unit_id, o, completion = std::move(completion)] {
       if (o.kind == Outcome::Kind::error) {
@@ -436,6 +456,11 @@ struct SimAds::Impl : std::enable_shared_from_this<Impl> {
 
   void load_banner(const std::shared_ptr<BannerData>& b, const AdRequest& request) {
     const std::uint64_t generation = ++b->generation;
+    if (wait_for_consent([this, b, generation, request] {
+          // A later load of the same view replaces this one.
+          if (b->owner && b->generation == generation) load_banner(b, request);
+        }))
+      return;
     const Outcome o = decide(AdFormat::banner, b->unit_id);
     const auto extra = [&](const char* key) {
       auto it = request.extras.find(key);
@@ -521,6 +546,7 @@ struct SimAds::Impl : std::enable_shared_from_this<Impl> {
   }
 
   void frame_end() {
+    release_consent_waits();
     if (!pending.empty()) run_due();
     if (opening) {
       const auto s = std::move(opening);

@@ -172,14 +172,16 @@ TEST(AdLoads, FillOddsRepeatForASeed) {
   EXPECT_LT(filled, 70);
 }
 
-TEST(AdLoads, GetNoFillUntilConsentIsGathered) {
+TEST(AdLoads, WaitForConsentAndThenGoOut) {
+  // The start-up banners of a first run are asked for while the consent
+  // question is on screen: they wait for the answer instead of failing.
   AdWorld w(fixed_latency(0.1), /*consent_given=*/false);
   auto before = w.interstitial();
-  ASSERT_TRUE(w.until([&] { return before->done; }));
-  ASSERT_TRUE(before->error);
-  EXPECT_EQ(before->error->code, static_cast<int>(AdErrorCode::no_fill));
+  EXPECT_FALSE(w.until([&] { return before->done; }, 1.0));
   EXPECT_TRUE(w.world.log().contains("before consent was gathered"));
   w.give_consent();
+  ASSERT_TRUE(w.until([&] { return before->done; }));
+  EXPECT_TRUE(before->ad);
   auto after = w.interstitial();
   ASSERT_TRUE(w.until([&] { return after->done; }));
   EXPECT_TRUE(after->ad);
