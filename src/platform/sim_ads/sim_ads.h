@@ -9,7 +9,7 @@
 //     ("ca-app-pub-" + 16 digits + "/" + 10 digits) gets test ads too; a
 //     malformed one, or a test ID of another format, fails as an invalid
 //     request. While an installed AdConsent says ads cannot be requested
-//     yet, every load fails with no fill.
+//     yet, loads wait; they go out once the player has answered.
 //   - A full-screen ad shows once: a second show fails to open with "ad
 //     reused". A loaded full-screen ad expires an hour after it loaded (an
 //     app-open ad: four hours), on the network's clock (set_clock).
