@@ -8,6 +8,7 @@
 #include "game_flow/game_modes.h"
 #include "game_flow/hud_text.h"
 #include "game_flow/level_button_script.h"
+#include "game_flow/medals.h"
 #include "game_flow/menu_manager.h"
 #include "game_flow/screens.h"
 #include "platform/assert.h"
@@ -31,6 +32,11 @@ using engine::Vec3;
 using engine::Vec4;
 using screens::Screen;
 namespace palette = art::palette;
+
+// A star earned, and the place of one not earned, on the win screen and the
+// level buttons.
+constexpr Vec4 kStarEarned{1.0f, 0.80f, 0.20f, 1.0f};
+constexpr Vec4 kStarUnearned{0.0f, 0.0f, 0.0f, 0.35f};
 
 struct CanvasParts {
   ui::Skin skin;
@@ -296,11 +302,17 @@ Object& build_win(Object& canvas, const CanvasParts& p, MenuManager& m) {
   ui::backdrop(win, "Dim", {0, 0, 0, 0.45f});
   Object& box = ui::panel(win, p.skin, "Box", {0.5f, 0.5f}, {620, 470});
   title(box, "LEVEL COMPLETE!", 30, 52);
+  // The stars the ride earned: each place shows a dim star, with its lit
+  // one over it when earned.
   const TextureRef star = art::icon(art::Icon::star);
-  for (int i = 0; i < 3; ++i) {
-    auto& s = ui::picture(box, "Star", star, {0.5f, 0.0f}, {90, 90}, {static_cast<float>(i - 1) * 100.0f, 110},
-                          {1.0f, 0.80f, 0.20f, 1.0f});
-    s.raycast_target = false;
+  m._WinStars.clear();
+  for (int i = 0; i < medals::kMaxStars; ++i) {
+    auto& place = ui::picture(box, fmt::format("Star{}", i + 1), star, {0.5f, 0.0f}, {90, 90},
+                              {static_cast<float>(i - 1) * 100.0f, 110}, kStarUnearned);
+    place.raycast_target = false;
+    auto& lit = ui::picture(place.object(), "Lit", star, {0.5f, 0.5f}, {90, 90}, {0, 0}, kStarEarned);
+    lit.raycast_target = false;
+    m._WinStars.emplace_back(&lit.object());
   }
   m._WinLabel = &ui::label(box, "WinLabel", format_win_time(format_level_time(0.0f)), {0.5f, 0.0f}, {560, 50}, 36,
                            {0, 214}, palette::kText, true);
@@ -406,7 +418,8 @@ void build_canvas(engine::Scene& scene, MenuManager& m) {
 engine::ObjectTemplate level_button_template() {
   const TextureRef unlocked = art::level_tile(false);
   const TextureRef locked = art::level_tile(true);
-  return engine::ObjectTemplate("LevelButton", [unlocked, locked](Object& root) {
+  const TextureRef star = art::icon(art::Icon::star);
+  return engine::ObjectTemplate("LevelButton", [unlocked, locked, star](Object& root) {
     auto& rect = root.add_component<engine::UiRect>();
     rect.place({0.5f, 0.5f}, {120, 120});
     auto& image = root.add_component<engine::UiImage>();
@@ -420,7 +433,20 @@ engine::ObjectTemplate level_button_template() {
     button.on_click.add([handle] {
       if (LevelButtonScript* s = handle.get()) s->LoadLevel();
     });
-    ui::label(root, "Label", "", {0.5f, 0.5f}, {120, 120}, 52, {0, 0}, palette::kText, true);
+    ui::label(root, "Label", "", {0.5f, 0.5f}, {120, 64}, 48, {0, -22}, palette::kText, true);
+    // Under the number: the level's stars and its best time.
+    Object& medals = ui::node(root, "Medals");
+    medals.get_component<engine::UiRect>()->place({0.5f, 0.5f}, {120, 56}, {0, 30});
+    script._Medals = &medals;
+    for (int i = 0; i < medals::kMaxStars; ++i) {
+      auto& place = ui::picture(medals, fmt::format("Star{}", i + 1), star, {0.5f, 0.0f}, {26, 26},
+                                {static_cast<float>(i - 1) * 28.0f, 2}, kStarUnearned);
+      place.raycast_target = false;
+      auto& lit = ui::picture(place.object(), "Lit", star, {0.5f, 0.5f}, {26, 26}, {0, 0}, kStarEarned);
+      lit.raycast_target = false;
+      script.stars.emplace_back(&lit.object());
+    }
+    script._BestLabel = &ui::label(medals, "BestLabel", "", {0.5f, 0.0f}, {120, 24}, 18, {0, 30}, palette::kTextDim);
   });
 }
 

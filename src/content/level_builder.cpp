@@ -1,5 +1,6 @@
 #include "content/level_builder.h"
 
+#include "game_flow/medals.h"
 #include "platform/animation.h"
 #include "platform/log.h"
 #include "platform/physics.h"
@@ -350,6 +351,7 @@ engine::ObjectTemplate build_level_template(const LevelData& level, int number) 
   const CourseEdge edge = course_bounds(level);
   return engine::ObjectTemplate(fmt::format("Level{}", number), [prepared, edge](Object& root) {
     root.set_tag("Level");
+    if (prepared->level.medals) root.add_component<LevelMedals>().targets = *prepared->level.medals;
     for (const Piece& piece : prepared->pieces) build(root, piece);
     Object& bounds = root.scene().create("CourseBounds", &root);
     bounds.set_local_position({edge.back, edge.bottom, 0.0f});

@@ -269,8 +269,9 @@ class LevelReader {
       fail("top level", "expected an object with \"format\" and \"objects\"");
       return std::nullopt;
     }
-    static constexpr std::array top = {std::string_view("format"), std::string_view("name"), std::string_view("look"),
-                                       std::string_view("bounds"), std::string_view("objects")};
+    static constexpr std::array top = {std::string_view("format"), std::string_view("name"),
+                                       std::string_view("look"),   std::string_view("bounds"),
+                                       std::string_view("medals"), std::string_view("objects")};
     if (!only_fields(root, "", top, "a level")) return std::nullopt;
 
     const auto format = root.find("format");
@@ -286,6 +287,7 @@ class LevelReader {
     if (!text(root, "name", "", level.name)) return std::nullopt;
     if (!read_look(root, level.look)) return std::nullopt;
     if (!read_bounds(root, level.bounds)) return std::nullopt;
+    if (!read_medals(root, level.medals)) return std::nullopt;
 
     const auto objects = root.find("objects");
     if (objects == root.end()) {
@@ -394,6 +396,28 @@ class LevelReader {
       if (!number(*it, key, "bounds", -kMaxCoordinate, kMaxCoordinate, v)) return false;
       *target = v;
     }
+    return true;
+  }
+
+  // Three times, each a star's target: "three" the quickest, "one" the
+  // slowest, and all three given.
+  bool read_medals(const json& root, std::optional<medals::Targets>& out) {
+    const auto it = root.find("medals");
+    if (it == root.end()) return true;
+    if (!it->is_object()) return fail("medals", "expected an object");
+    static constexpr std::array fields = {std::string_view("three"), std::string_view("two"), std::string_view("one")};
+    if (!only_fields(*it, "medals", fields, "the medals")) return false;
+    medals::Targets t;
+    for (auto [key, target] :
+         {std::pair{"three", &t.three_stars}, std::pair{"two", &t.two_stars}, std::pair{"one", &t.one_star}}) {
+      if (!it->contains(key)) return fail(join("medals", key), "missing (a level has three targets)");
+      if (!number(*it, key, "medals", kMinMedalSeconds, kMaxMedalSeconds, *target)) return false;
+    }
+    if (!(t.three_stars < t.two_stars && t.two_stars < t.one_star)) {
+      return fail("medals", fmt::format("the targets must grow from three stars to one ({:g}, {:g}, {:g})",
+                                        t.three_stars, t.two_stars, t.one_star));
+    }
+    out = t;
     return true;
   }
 

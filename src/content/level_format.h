@@ -14,6 +14,7 @@
 //   resources/levels/Level7.json: objects[3].size: expected 3 numbers
 #pragma once
 
+#include "game_flow/medals.h"
 #include "platform/math.h"
 
 #include <cstddef>
@@ -105,11 +106,16 @@ struct LevelBounds {
   std::optional<float> bottom;
 };
 
+/// Medal targets are level-timer seconds within this range.
+inline constexpr float kMinMedalSeconds = 1.0f;
+inline constexpr float kMaxMedalSeconds = 3600.0f;
+
 struct LevelData {
   int format = kLevelFormatVersion;
   std::string name;
   LevelLook look;
   LevelBounds bounds;
+  std::optional<medals::Targets> medals;  ///< the stars' time targets; none: every finish earns three
   std::vector<LevelObject> objects;
 };
 

@@ -2,7 +2,9 @@
 // way to the mode-select screen.
 #include "ads/ads_controller.h"
 #include "game_flow/game_modes.h"
+#include "game_flow/hud_text.h"
 #include "game_flow/level_button_script.h"
+#include "game_flow/medals.h"
 #include "game_flow/menu_manager.h"
 #include "game_flow/progress.h"
 #include "platform/store.h"
@@ -21,12 +23,21 @@ void LevelButtonScript::SetLevelNumber(int levelNumber) {
   }
 
   auto* image = object().get_component<engine::UiImage>();
+  if (_Medals) _Medals->set_active(!LevelLocked);
   if (LevelLocked) {
     if (image) image->texture = lockimg;
     return;
   }
   if (_Text) _Text->text = std::to_string(modes::number_within_mode(LevelName));
   if (image) image->texture = unlockimg;
+  const int earned = medals::stored_stars(store(), LevelName);
+  for (std::size_t i = 0; i < stars.size(); ++i) {
+    if (stars[i]) stars[i]->set_active(static_cast<int>(i) < earned);
+  }
+  if (_BestLabel) {
+    const std::string best = progress::best_time_key(LevelName);
+    _BestLabel->text = store().has(best) ? format_level_time(store().get_float(best)) : std::string();
+  }
 }
 
 void LevelButtonScript::LoadLevel() {

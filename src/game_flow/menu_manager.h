@@ -104,6 +104,9 @@ class MenuManager : public engine::Component {
   std::vector<engine::MaterialRef> EnvMaterial;        ///< scene: 6 scenery materials of mode 2
   static inline int failcount = 0;                     ///< crashes towards the checkpoint button
   static inline int skiplvlcount = 0;                  ///< raised by each win
+  /// scene: the win screen's lit stars, first to third; Finished shows as
+  /// many as the ride earned (medals.h) and hides the rest.
+  std::vector<engine::ObjectRef> _WinStars;
 
   // --- Engine hooks ---------------------------------------------------------------
   void awake() override;
@@ -196,11 +199,18 @@ class MenuManager : public engine::Component {
     int level = 0;
     bool m1 = false, m2 = false, m3 = false;
     float time = 0.0f;  ///< what the timer will read on the win screen, seconds
+    int stars = 0;      ///< what that time earns (medals.h)
   };
   /// A restart, a level load or the way home while a win screen is still to
   /// come: the win screen is called off, and what the line earned is stored
   /// as Finished stores it (the unlock, the best time, no checkpoint left).
   void settle_pending_win();
+
+  /// The stars a ride of `seconds` earns on the level in the scene, against
+  /// its medal targets.
+  int stars_for_ride(float seconds) const;
+  /// The stars rule for `level` with `stars`, and the win screen's stars.
+  void award_stars(int level, int stars);
 
   /// Connects the signals of a freshly spawned bike and of its level's
   /// checkpoints to this manager, and tells the rider's trigger the mode.

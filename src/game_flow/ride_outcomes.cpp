@@ -3,6 +3,7 @@
 // next level, play again, skip level.
 #include "ads/ads_controller.h"
 #include "game_flow/hud_text.h"
+#include "game_flow/medals.h"
 #include "game_flow/menu_manager.h"
 #include "game_flow/progress.h"
 #include "platform/input.h"
@@ -37,7 +38,8 @@ void MenuManager::FinishedSound() {
   const double to_win_screen =
       m1 ? kMode1WinScreenSeconds : BodyTrigger::kStopFreezeSeconds + BodyTrigger::kStopFinishedSeconds;
   if (m1 || m2 || m3) {
-    pending_win_ = PendingWin{_LevelNumber, m1, m2, m3, _LevelTimer + static_cast<float>(to_win_screen)};
+    const float time = _LevelTimer + static_cast<float>(to_win_screen);
+    pending_win_ = PendingWin{_LevelNumber, m1, m2, m3, time, stars_for_ride(time)};
   }
   if (m1) {
     if (victoryeffects) {
@@ -72,6 +74,20 @@ void MenuManager::settle_pending_win() {
   skiplvlcount += 1;
   if (win.level == _LevelNumber) DeleteCheckpoint();
   progress::apply_best_time_rule(store(), win.level, win.time);
+  medals::apply_stars_rule(store(), win.level, win.stars);
+}
+
+int MenuManager::stars_for_ride(float seconds) const {
+  std::optional<medals::Targets> targets;
+  if (const engine::Object* level = scene().find_with_tag("Level")) {
+    if (const auto* medals = level->get_component<LevelMedals>()) targets = medals->targets;
+  }
+  return medals::stars_for(seconds, targets);
+}
+
+void MenuManager::award_stars(int level, int stars) {
+  medals::apply_stars_rule(store(), level, stars);
+  for (std::size_t i = 0; i < _WinStars.size(); ++i) show(_WinStars[i], static_cast<int>(i) < stars);
 }
 
 void MenuManager::Finished() {
@@ -85,6 +101,7 @@ void MenuManager::Finished() {
   skiplvlcount += 1;
   DeleteCheckpoint();
   progress::apply_best_time_rule(store(), _LevelNumber, _LevelTimer);
+  award_stars(_LevelNumber, stars_for_ride(_LevelTimer));
   if (_WinLabel) _WinLabel->text = format_win_time(_TimeLabel ? _TimeLabel->text : std::string());
   if (engine::Object* camera = scene().find("PlayerCamera")) {
     if (auto* follow = camera->get_component<CameraController>()) follow->set_enabled(true);

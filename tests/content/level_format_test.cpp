@@ -51,13 +51,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadLevel{"future format", R"({"format": 2, "objects": []})",
                  "format: 2 is not a version this reader reads (it reads 1)"},
         BadLevel{"typo at the top", R"({"format": 1, "objetcs": []})",
-                 "objetcs: unknown field for a level (it has: format, name, look, bounds, objects, notes)"},
+                 "objetcs: unknown field for a level (it has: format, name, look, bounds, medals, objects, notes)"},
         BadLevel{"objects missing", R"({"format": 1})", "objects: missing"},
         BadLevel{"objects empty", R"({"format": 1, "objects": []})", "objects: expected a list of objects"},
         BadLevel{"duplicated top field", R"({"format": 1, "format": 1, "objects": []})", "format: appears twice"},
         BadLevel{"duplicated empty field", R"({"": 1, "": 2})", "\"\": appears twice"},
         BadLevel{"empty field", R"({"format": 1, "": 2})",
-                 "\"\": unknown field for a level (it has: format, name, look, bounds, objects, notes)"},
+                 "\"\": unknown field for a level (it has: format, name, look, bounds, medals, objects, notes)"},
         BadLevel{"duplicated nested field", level_with(R"({"kind": "box", "size": [1, 1, 1], "size": [2, 2, 2]})"),
                  "objects[2].size: appears twice"},
         BadLevel{"size of two numbers", level_with(R"({"kind": "box", "size": [1, 2]})"),
@@ -91,6 +91,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "bounds.front: unknown field for the bounds (it has: back, bottom, notes)"},
         BadLevel{"a bound as text", R"({"format": 1, "bounds": {"bottom": "low"}, "objects": []})",
                  "bounds.bottom: expected a number"},
+        BadLevel{"a medal target missing", R"({"format": 1, "medals": {"three": 20, "two": 30}, "objects": []})",
+                 "medals.one: missing (a level has three targets)"},
+        BadLevel{"medal targets in the wrong order",
+                 R"({"format": 1, "medals": {"three": 40, "two": 30, "one": 50}, "objects": []})",
+                 "medals: the targets must grow from three stars to one (40, 30, 50)"},
+        BadLevel{"a medal target of no time", R"({"format": 1, "medals": {"three": 0, "two": 3, "one": 5}, "objects": []})",
+                 "medals.three: 0 is out of range (1 to 3600)"},
         BadLevel{"a solid finish", level_with(R"({"kind": "box", "tag": "Finish"})"),
                  "objects[2].tag: \"Finish\" is not a tag a box can carry (Ground, Untagged)"},
         BadLevel{"a player tag", level_with(R"({"kind": "marker", "tag": "Player"})"),
@@ -194,6 +201,7 @@ TEST(LevelFormat, ReadsAValidLevelWithItsDefaults) {
   const std::string text = R"({
     "format": 1, "name": "Test Run", "notes": ["free", {"form": 1}],
     "look": {"ground": "ground_sand", "block": "metal"}, "bounds": {"bottom": -12},
+    "medals": {"three": 21.5, "two": 27, "one": 40},
     "objects": [
       {"name": "Start", "kind": "marker", "position": [0, 1, 0]},
       {"name": "Road", "kind": "ground", "points": [[-5, 0], [50, 0], [60, -2]], "depth": 8},
@@ -211,6 +219,10 @@ TEST(LevelFormat, ReadsAValidLevelWithItsDefaults) {
   EXPECT_EQ(level.name, "Test Run");
   EXPECT_EQ(level.bounds.bottom, -12.0f);
   EXPECT_FALSE(level.bounds.back) << "taken from the ground when the level is built";
+  ASSERT_TRUE(level.medals);
+  EXPECT_FLOAT_EQ(level.medals->three_stars, 21.5f);
+  EXPECT_FLOAT_EQ(level.medals->two_stars, 27.0f);
+  EXPECT_FLOAT_EQ(level.medals->one_star, 40.0f);
   ASSERT_EQ(level.objects.size(), 8u);
 
   const auto& road = level.objects[1];

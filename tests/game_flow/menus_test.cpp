@@ -68,6 +68,37 @@ TEST_F(MenuTest, FirstLaunchModeOneHasOneOpenLevelAndFourteenLocks) {
   EXPECT_TRUE(mm()._ModeSelect->active_self()) << "the level select sits on top of the mode select";
 }
 
+// An open level shows the stars and the best time stored for it (none
+// before its first finish); a locked one shows neither.
+TEST_F(MenuTest, OpenLevelsShowTheirStarsAndBestTime) {
+  store().set_int("levelMax", 3);
+  store().set_int("stars1", 2);
+  store().set_float("best1", 83.456f);
+  store().set_int("stars2", 3);
+  store().set_float("best2", 31.0f);
+  store().set_float("best5", 20.0f);  // an earlier finish of a level locked again
+  mm().Mode1();
+  const auto list = buttons(mm()._LevelButtonsContainer);
+  ASSERT_EQ(list.size(), 15u);
+  const struct {
+    int index;
+    int stars;
+    const char* best;
+  } open[] = {{0, 2, "01:23:45"}, {1, 3, "00:31:00"}, {2, 0, ""}};
+  for (const auto& c : open) {
+    SCOPED_TRACE(c.index);
+    const LevelButtonScript& b = *list[static_cast<std::size_t>(c.index)];
+    ASSERT_TRUE(b._Medals && b._Medals->active_in_hierarchy());
+    ASSERT_EQ(b.stars.size(), 3u);
+    int lit = 0;
+    for (const engine::ObjectRef& star : b.stars) lit += star->active_self() ? 1 : 0;
+    EXPECT_EQ(lit, c.stars);
+    EXPECT_EQ(b._BestLabel->text, c.best);
+    EXPECT_EQ(label_of(list[static_cast<std::size_t>(c.index)]), std::to_string(c.index + 1)) << "the number stays";
+  }
+  EXPECT_FALSE(list[4]->_Medals->active_self());
+}
+
 TEST_F(MenuTest, ModeTwoAndThreeLabelTheirLevelsWithinTheMode) {
   store().set_int("levelMax1", 18);
   mm().Mode2();

@@ -1,6 +1,7 @@
 // How rides end: crash and finish detection, the win and crash screens, the
 // ad breaks, next level, play again and skip.
 #include "game_fixture.h"
+#include "game_flow/medals.h"
 #include "ride/body_trigger.h"
 #include "ride/camera_controller.h"
 #include "ride/motorcycle_controller.h"
@@ -157,7 +158,34 @@ TEST_F(OutcomeTest, LeavingBeforeTheWinScreenCallsItOffButKeepsTheFinish) {
     EXPECT_FALSE(win_screen);
     EXPECT_EQ(store().get_int(c.unlock_key), c.level + 1);
     EXPECT_NEAR(store().get_float("best" + n), at_line + c.to_win_screen, 0.05);
+    EXPECT_EQ(store().get_int("stars" + n), 3) << "a level without targets gives every finish three stars";
     EXPECT_FALSE(store().has("CheckPoint" + n));
+  }
+}
+
+// The win screen lights the stars the ride's time earns against the level's
+// targets; the store keeps the most a ride of the level has earned.
+TEST_F(OutcomeTest, ASlowRideEarnsFewerStarsThanAFastOneAndStoredStarsNeverGoDown) {
+  const struct {
+    double ride_seconds;  // waiting before the line (the timer has run about 1 s); the win screen is 4.5 s on
+    int stars;            // what the ride earns
+    int stored;           // what the store keeps afterwards
+  } rides[] = {{20.0, 1, 1}, {8.0, 2, 2}, {30.0, 0, 2}, {1.0, 3, 3}, {7.0, 2, 3}};
+  for (const auto& r : rides) {
+    SCOPED_TRACE(r.ride_seconds);
+    ride_level(5);
+    engine::Object* level = world().scene().find_with_tag("Level");
+    ASSERT_NE(level, nullptr);
+    level->add_component<LevelMedals>().targets = {8.0f, 15.0f, 30.0f};
+    run(r.ride_seconds);
+    touch("FinishLine", "Finish");
+    run(4.6);
+    ASSERT_TRUE(mm()._WinScreen->active_self());
+    ASSERT_EQ(mm()._WinStars.size(), 3u);
+    int lit = 0;
+    for (const engine::ObjectRef& star : mm()._WinStars) lit += star->active_self() ? 1 : 0;
+    EXPECT_EQ(lit, r.stars) << "timer " << mm()._LevelTimer;
+    EXPECT_EQ(store().get_int("stars5"), r.stored);
   }
 }
 

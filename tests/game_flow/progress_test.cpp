@@ -1,4 +1,5 @@
-// Saved progress: the unlock keys and best times.
+// Saved progress: the unlock keys, best times and stars.
+#include "game_flow/medals.h"
 #include "game_flow/progress.h"
 #include "platform/log.h"
 #include "platform/store.h"
@@ -50,6 +51,34 @@ TEST_F(ProgressTest, BestTimeIsKeptOnlyWhenStrictlyFaster) {
   progress::apply_best_time_rule(store, 7, 40.0f);
   EXPECT_FLOAT_EQ(store.get_float("best7"), 40.0f);
   EXPECT_FALSE(store.has("best8"));
+}
+
+// Each target earns its star at or under its time; over all three there is
+// none, and a level without targets gives all three.
+TEST(Medals, ARideEarnsTheStarsOfTheTargetsItMeets) {
+  const medals::Targets t{30.0f, 40.0f, 60.0f};
+  const struct {
+    float seconds;
+    int stars;
+  } cases[] = {{12.0f, 3}, {30.0f, 3}, {30.01f, 2}, {40.0f, 2}, {41.0f, 1}, {60.0f, 1}, {60.5f, 0}, {600.0f, 0}};
+  for (const auto& c : cases) EXPECT_EQ(medals::stars_for(c.seconds, t), c.stars) << c.seconds;
+  EXPECT_EQ(medals::stars_for(500.0f, std::nullopt), 3);
+}
+
+TEST_F(ProgressTest, StarsAreRaisedByABetterRideAndNeverLowered) {
+  EXPECT_EQ(medals::stored_stars(store, 7), 0);
+  medals::apply_stars_rule(store, 7, 0);
+  EXPECT_FALSE(store.has("stars7")) << "no star, nothing to keep";
+  medals::apply_stars_rule(store, 7, 2);
+  EXPECT_EQ(store.get_int("stars7"), 2);
+  medals::apply_stars_rule(store, 7, 1);
+  EXPECT_EQ(store.get_int("stars7"), 2);
+  medals::apply_stars_rule(store, 7, 3);
+  EXPECT_EQ(store.get_int("stars7"), 3);
+  EXPECT_EQ(store.unsaved_changes(), 0u);
+  EXPECT_FALSE(store.has("stars8"));
+  store.set_int("stars9", 12);
+  EXPECT_EQ(medals::stored_stars(store, 9), 3) << "read within the range the game writes";
 }
 
 }  // namespace
