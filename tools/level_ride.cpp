@@ -104,19 +104,26 @@ float* rider_field(DemoRider& rider, const std::string& name) {
   if (name == "look_ahead") return &rider.look_ahead;
   if (name == "landing_reach") return &rider.landing_reach;
   if (name == "landing_max_pitch") return &rider.landing_max_pitch;
+  if (name == "hop_lead") return &rider.hop_lead;
+  if (name == "speed_margin") return &rider.speed_margin;
+  if (name == "read_reach") return &rider.read_reach;
+  if (name == "read_interval") return &rider.read_interval;
   return nullptr;
 }
 
-void trace_line(const app::RideDriver& ride, const Motorcycle_Controller& bike) {
+void trace_line(const app::RideDriver& ride, const Motorcycle_Controller& bike, const DemoRider* rider) {
   if (!bike.body) return;
   const engine::RigidBody& frame = *bike.body;
   const engine::Vec3 p = frame.position();
   const engine::Vec3 v = frame.velocity();
   const engine::Vec3 along = frame.object().rotation() * engine::Vec3(1, 0, 0);
   const float pitch = std::atan2(along.y, along.x) * 180.0f / 3.14159265f;
-  std::printf("t %6.2f  x %7.2f  y %6.2f  v %5.2f (%6.2f %6.2f)  pitch %6.1f  %s %s%s%s%s\n", ride.ride_time(), p.x,
-              p.y, glm::length(v), v.x, v.y, pitch, bike.inAir ? "air   " : "ground", bike.accelerate ? "A" : "-",
+  std::printf("t %6.2f  x %7.2f  y %6.2f  v %5.2f (%6.2f %6.2f)  pitch %6.1f  %s %s%s%s%s", ride.ride_time(), p.x, p.y,
+              glm::length(v), v.x, v.y, pitch, bike.inAir ? "air   " : "ground", bike.accelerate ? "A" : "-",
               bike.brake ? "B" : "-", bike.left ? "<" : "-", bike.right ? ">" : "-");
+  // What the demo rider aims for at the next jump, when it holds back.
+  if (rider && rider->target_speed() != DemoRider::kFlatOut) std::printf("  aim %5.2f", rider->target_speed());
+  std::printf("\n");
 }
 
 }  // namespace
@@ -142,9 +149,11 @@ int main(int argc, char** argv) {
   world.scene().set_scene_list(content::scene_list());
   content::register_resources(world);
 
+  DemoRider* pilot = nullptr;
   if (s.autopilot) {
     app::add_autopilot(world);
-    if (DemoRider* rider = world.scene().find("Autopilot")->get_component<DemoRider>()) {
+    pilot = world.scene().find("Autopilot")->get_component<DemoRider>();
+    if (DemoRider* rider = pilot) {
       for (const auto& [name, value] : s.rider) {
         float* field = rider_field(*rider, name);
         if (!field) {
@@ -171,7 +180,7 @@ int main(int argc, char** argv) {
     }
     if (!s.trace || !bike || ride.ride_time() <= 0.0 || ride.ride_time() < next_trace) return;
     next_trace += static_cast<double>(*s.trace);
-    trace_line(ride, *bike);
+    trace_line(ride, *bike, pilot);
   });
   app::start_level(world, s.level);
   // A level that does not load never starts a ride; the frame budget (the
