@@ -1,5 +1,7 @@
 #include "content/level_builder.h"
 
+#include "content/level_props.h"
+
 #include "game_flow/medals.h"
 #include "platform/animation.h"
 #include "platform/log.h"
@@ -268,6 +270,8 @@ void build(Object& parent, const Piece& piece) {
       draw(o, piece.mesh, d.material);
       volume(o, d.size);
       break;
+    case LevelKind::loop: build_loop(o, d); break;
+    case LevelKind::sign: build_sign(o, d); break;
   }
   if (animated) animate(o, *d.animation);
 

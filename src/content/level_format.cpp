@@ -27,12 +27,16 @@ constexpr float kMaxCoordinate = 10000.0f;
 constexpr float kMaxSize = 1000.0f;
 constexpr float kMinSize = 0.01f;
 constexpr float kMaxAngle = 3600.0f;
+// A loop the bike can ride round: tighter and the rider's head meets the
+// far side, wider and the bike cannot keep its speed up to the top.
+constexpr float kMinLoopRadius = 3.0f;
+constexpr float kMaxLoopRadius = 12.0f;
 
 constexpr std::array kKindNames = {
     std::string_view("box"),       std::string_view("wedge"),    std::string_view("ground"),
     std::string_view("marker"),    std::string_view("trigger"),  std::string_view("checkpoint"),
     std::string_view("bomb"),      std::string_view("animated"), std::string_view("falling"),
-    std::string_view("removable"),
+    std::string_view("removable"), std::string_view("loop"),     std::string_view("sign"),
 };
 
 constexpr std::array kMaterialNames = {
@@ -69,6 +73,10 @@ Names kind_fields(LevelKind kind) {
   static constexpr std::array bomb = {std::string_view("size"), std::string_view("material"),
                                       std::string_view("physics"), std::string_view("animation")};
   static constexpr std::array removable = {std::string_view("size"), std::string_view("material")};
+  static constexpr std::array loop = {std::string_view("radius"), std::string_view("depth"),
+                                      std::string_view("material"), std::string_view("physics")};
+  static constexpr std::array sign = {std::string_view("text"), std::string_view("size"),
+                                      std::string_view("material")};
   switch (kind) {
     case LevelKind::box:
     case LevelKind::wedge: return shape;
@@ -80,6 +88,8 @@ Names kind_fields(LevelKind kind) {
     case LevelKind::falling: return volume;
     case LevelKind::bomb: return bomb;
     case LevelKind::removable: return removable;
+    case LevelKind::loop: return loop;
+    case LevelKind::sign: return sign;
   }
   return {};
 }
@@ -97,6 +107,8 @@ Names kind_tags(LevelKind kind) {
   static constexpr std::array animated = {std::string_view("AnimationOn")};
   static constexpr std::array falling = {std::string_view("RigidOn")};
   static constexpr std::array removable = {std::string_view("DestroyObject")};
+  static constexpr std::array loop = {std::string_view("Ground")};
+  static constexpr std::array sign = {std::string_view("Untagged")};
   switch (kind) {
     case LevelKind::box:
     case LevelKind::wedge:
@@ -108,6 +120,8 @@ Names kind_tags(LevelKind kind) {
     case LevelKind::animated: return animated;
     case LevelKind::falling: return falling;
     case LevelKind::removable: return removable;
+    case LevelKind::loop: return loop;
+    case LevelKind::sign: return sign;
   }
   return {};
 }
@@ -122,8 +136,10 @@ engine::Vec3 default_size(LevelKind kind) {
     case LevelKind::animated:
     case LevelKind::falling: return {4.0f, 6.0f, 4.0f};
     case LevelKind::removable: return {0.5f, 2.5f, 4.0f};
+    case LevelKind::sign: return {3.2f, 1.6f, 0.12f};
     case LevelKind::ground:
-    case LevelKind::marker: break;
+    case LevelKind::marker:
+    case LevelKind::loop: break;
   }
   return engine::Vec3(1.0f);
 }
@@ -563,6 +579,20 @@ class LevelReader {
     return true;
   }
 
+  bool read_sign_text(const json& object, const std::string& path, LevelObject& out) {
+    const std::string field = join(path, "text");
+    if (!object.contains("text")) return fail(field, "missing (a sign needs its words)");
+    if (!text(object, "text", path, out.text)) return false;
+    if (out.text.empty()) return fail(field, "must not be empty");
+    if (out.text.size() > kMaxSignText) return fail(field, fmt::format("longer than {} characters", kMaxSignText));
+    for (char c : out.text) {
+      if ((static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7f) {
+        return fail(field, "holds a control character other than a line break");
+      }
+    }
+    return true;
+  }
+
   bool read_object(const json& object, const std::string& path, int depth, const LevelLook& look, LevelObject& out) {
     if (++object_count_ > kMaxLevelObjects)
       return fail(path, fmt::format("more than {} objects in the level", kMaxLevelObjects));
@@ -603,6 +633,8 @@ class LevelReader {
       case LevelKind::box: out.material = look.block; break;
       case LevelKind::bomb: out.material = "bomb"; break;
       case LevelKind::removable: out.material = "crate"; break;
+      case LevelKind::loop: out.material = look.ramp; break;
+      case LevelKind::sign: out.material = "ramp_wood"; break;
       default: break;
     }
     if (contains(kind_fields(out.kind), "material") && !material(object, path, out.material)) return false;
@@ -612,6 +644,11 @@ class LevelReader {
       return fail(join(path, "animation"), "a dynamic body is moved by physics, not by an animation");
     }
     if (out.kind == LevelKind::ground && !read_ground(object, path, out)) return false;
+    if (out.kind == LevelKind::loop && !(number(object, "radius", path, kMinLoopRadius, kMaxLoopRadius, out.radius) &&
+                                         number(object, "depth", path, kMinSize, 100.0f, out.depth))) {
+      return false;
+    }
+    if (out.kind == LevelKind::sign && !read_sign_text(object, path, out)) return false;
 
     if (const auto children = object.find("children"); children != object.end()) {
       const std::string field = join(path, "children");

@@ -37,6 +37,8 @@ inline constexpr int kMaxObjectDepth = 8;
 inline constexpr std::size_t kMaxLevelObjects = 5000;
 /// Points of one ground profile at most, as written in the file.
 inline constexpr std::size_t kMaxGroundPoints = 1024;
+/// Characters of a sign's text at most.
+inline constexpr std::size_t kMaxSignText = 80;
 
 enum class LevelKind {
   box,         ///< a solid block
@@ -49,6 +51,8 @@ enum class LevelKind {
   animated,    ///< an "AnimationOn" zone; its first child carries an animation
   falling,     ///< a "RigidOn" zone; its first child falls once reached
   removable,   ///< a "DestroyObject" piece that vanishes when reached
+  loop,        ///< a ring of track the bike rides round (content/level_props.h)
+  sign,        ///< a board with words on it, for the rider to read
 };
 
 enum class BodyType { fixed, kinematic, dynamic };  ///< "static", "kinematic", "dynamic"
@@ -86,6 +90,8 @@ struct LevelObject {
   float depth = 4.0f;                ///< ground: metres along z
   float bottom = 0.0f;               ///< ground: y of the base, below every point
   float round = 1.0f;                ///< ground: radius in metres that corners are rounded to
+  float radius = 6.0f;               ///< loop: metres from the riding surface to the loop's centre
+  std::string text;                  ///< sign: the words on it ('\n' starts a line)
   std::optional<LevelAnimation> animation;
   std::vector<LevelObject> children;  ///< in file order; placed relative to this object
   std::string field;                  ///< where it came from: "objects[3].children[0]"

@@ -40,7 +40,8 @@ TEST_P(LevelErrors, NameTheFileAndTheField) {
   EXPECT_EQ(result.error, "t.json: " + GetParam().message) << GetParam().what;
 }
 
-const std::string kKinds = "box, wedge, ground, marker, trigger, checkpoint, bomb, animated, falling, removable";
+const std::string kKinds =
+    "box, wedge, ground, marker, trigger, checkpoint, bomb, animated, falling, removable, loop, sign";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LevelErrors,

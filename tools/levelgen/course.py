@@ -295,6 +295,23 @@ class Level:
         return self.add({"name": name or self._name("Barrel"), "kind": "bomb",
                          "position": vec(x, y, 0), "size": vec(*size)})
 
+    def loop(self, x, name="Loop", radius=6.0, material=None):
+        """A loop standing on flat ground with its foot at x: the bike rides
+        in, round and out along the same ground, which must run flat for a
+        radius on either side."""
+        self._flat_under(x - radius, x + radius, name)
+        o = {"name": name, "kind": "loop", "position": vec(x, self.ground_y(x), 0), "radius": num(radius)}
+        if material:
+            o["material"] = material
+        return self.add(o)
+
+    def sign(self, x, text, name=None, z=3.2, width=3.2, height=1.6, lift=1.4):
+        """A sign behind the lane at x, its board's foot `lift` metres over
+        the ground there."""
+        y = self._ground_or_zero(x) + lift + height / 2
+        return self.add({"name": name or self._name("Sign"), "kind": "sign", "position": vec(x, y, z),
+                         "text": text, "size": vec(width, height, 0.12)})
+
     def removable(self, x, name, material="hazard", height=2.5):
         y = self.ground_y(x)
         return self.add({"name": name, "kind": "removable", "position": vec(x, y + height / 2, 0),
