@@ -5,9 +5,18 @@ ride: how it ended, the ride time and, after a crash, what the rider hit.
 
     tools/levelgen/check.py                # every level 1-40
     tools/levelgen/check.py 7 12 --quick   # levels 7 and 12, the plain ride only
+    tools/levelgen/check.py --medals       # measure the demo rider's times for the medals
+    tools/levelgen/check.py --difficulty   # ride each level with clumsier riders
+
+Every level is also ridden with the throttle held and nothing else: the
+first levels of each mode (GENTLE) must finish so, every other level must
+not. --medals writes the demo rider's win-screen times to demo_times.json
+(run generate.py afterwards) and prints the README's table of targets.
+--difficulty prints, for each level, which of a set of clumsier riders
+finish it: how a level ranks within its mode.
 
 Needs a release build (build/release/tools/level-ride). Exit code 1 when a
-ride that must finish did not.
+ride did not end as it must.
 """
 
 import argparse
@@ -21,6 +30,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 RIDE = os.path.join(ROOT, "build", "release", "tools", "level-ride")
 
+sys.path.insert(0, HERE)
+import medals  # noqa: E402
+
 # Small changes of the rider that a fair level must forgive: another frame
 # rate (the controls land on other physics steps), a rider who looks further
 # or less far ahead, one who lets the frame tilt more before leaning.
@@ -32,7 +44,22 @@ VARIANTS = [
     ("look 0.4", ["--rider", "look_ahead=0.4"]),
     ("loose", ["--rider", "air_tolerance=0.2"]),
 ]
-GENTLE = {1, 2, 3, 4, 16, 17, 18, 31, 32, 33}  # also ridden with the throttle held and nothing else
+# The first levels of each mode ask for nothing but the throttle.
+GENTLE = {1, 2, 16, 17, 31, 32}
+
+# Clumsier riders, for --difficulty: each lacks one skill or has it badly.
+CLUMSY = [
+    ("throttle", ["--hold", "accelerate"]),
+    ("no hops", ["--autopilot", "--rider", "hop_lead=-1"]),
+    ("flat out", ["--autopilot", "--rider", "read_reach=0"]),
+    ("short sight", ["--autopilot", "--rider", "read_reach=22"]),
+    ("sloppy", ["--autopilot", "--rider", "air_tolerance=0.35", "--rider", "look_ahead=0.1"]),
+    ("wild", ["--autopilot", "--rider", "air_tolerance=0.5", "--rider", "wheelie_limit=0.8"]),
+    ("edgy", ["--autopilot", "--rider", "speed_margin=0"]),
+    ("timid", ["--autopilot", "--rider", "speed_margin=3"]),
+    ("slow eyes", ["--autopilot", "--rider", "read_interval=0.4"]),
+    ("late hops", ["--autopilot", "--rider", "hop_lead=0.1"]),
+]
 
 
 def checkpoints(n, resources):
@@ -44,45 +71,86 @@ def checkpoints(n, resources):
 
 def ride(n, args, env):
     try:
-        r = subprocess.run([RIDE, str(n), *args], capture_output=True, text=True, env=env, timeout=120)
+        r = subprocess.run([RIDE, str(n), *args], capture_output=True, text=True, env=env, timeout=300)
     except subprocess.TimeoutExpired:
-        return "timeout", 0.0, ""
+        return {"outcome": "timeout", "ride_time": 0.0}, ""
     lines = r.stdout.splitlines()
     try:
         report = json.loads(lines[-1])
     except (IndexError, ValueError):
-        return "error", 0.0, r.stdout + r.stderr
+        return {"outcome": "error", "ride_time": 0.0}, r.stdout + r.stderr
     logs = " ".join(l[5:] for l in lines if l.startswith("log: "))
-    return report["outcome"], report["ride_time"], logs
+    return report, logs
+
+
+def run_all(jobs, env, workers):
+    with ThreadPoolExecutor(workers) as pool:
+        return list(pool.map(lambda j: ride(j[0], j[-1], env), jobs))
+
+
+def measure_medals(levels, env, workers):
+    jobs = [(n, ["--autopilot"]) for n in levels]
+    times = medals.demo_times()
+    bad = 0
+    print("| level | demo rider | three stars | two stars | one star |")
+    print("|---|---|---|---|---|")
+    for (n, _), (report, logs) in zip(jobs, run_all(jobs, env, workers)):
+        if report["outcome"] != "finished" or report.get("finish_time") is None:
+            print(f"Level{n}: {report['outcome']} {logs}", file=sys.stderr)
+            bad += 1
+            continue
+        win = report["finish_time"] + medals.RUN_ON[medals.mode_of(n)]
+        times[n] = win
+        three, two, one = medals.targets(win)
+        print(f"| {n} | {win:.1f} s | {three:g} | {two:g} | {one:g} |")
+    medals.write_demo_times(times)
+    return 1 if bad else 0
+
+
+def difficulty(levels, env, workers):
+    jobs = [(n, label, args) for n in levels for label, args in CLUMSY]
+    results = run_all(jobs, env, workers)
+    print(f"{'level':8s} {'fails':5s} " + " ".join(f"{label:>11s}" for label, _ in CLUMSY))
+    for i, n in enumerate(levels):
+        row = results[i * len(CLUMSY):(i + 1) * len(CLUMSY)]
+        ok = [r["outcome"] == "finished" for r, _ in row]
+        print(f"Level{n:<3} {ok.count(False):5d} " + " ".join(f"{'ok' if k else '-':>11s}" for k in ok))
+    return 0
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("levels", nargs="*", type=int)
     parser.add_argument("--quick", action="store_true", help="only the plain ride from the start")
+    parser.add_argument("--medals", action="store_true", help="measure the demo rider's times for the medals")
+    parser.add_argument("--difficulty", action="store_true", help="ride with clumsier riders")
     parser.add_argument("--resources", default=os.path.join(ROOT, "resources"))
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     args = parser.parse_args()
     env = dict(os.environ, MR_RESOURCES=args.resources)
+    levels = args.levels or list(range(1, 41))
+    if args.medals:
+        return measure_medals(levels, env, args.jobs)
+    if args.difficulty:
+        return difficulty(levels, env, args.jobs)
     jobs = []
-    for n in args.levels or range(1, 41):
-        jobs.append((n, "start", ["--autopilot"]))
+    for n in levels:
+        jobs.append((n, "start", "finished", ["--autopilot"]))
         if args.quick:
             continue
         for cp in checkpoints(n, args.resources):
-            jobs.append((n, f"from {cp}", ["--autopilot", "--resume", cp]))
+            jobs.append((n, f"from {cp}", "finished", ["--autopilot", "--resume", cp]))
         for label, extra in VARIANTS[1:]:
-            jobs.append((n, label, ["--autopilot", *extra]))
-        if n in GENTLE:
-            jobs.append((n, "throttle only", ["--hold", "accelerate"]))
-    with ThreadPoolExecutor(args.jobs) as pool:
-        results = list(pool.map(lambda j: ride(j[0], j[2], env), jobs))
+            jobs.append((n, label, "finished", ["--autopilot", *extra]))
+        jobs.append((n, "throttle only", "finished" if n in GENTLE else "not finished", ["--hold", "accelerate"]))
     bad = 0
-    for (n, label, _), (outcome, t, logs) in zip(jobs, results):
-        ok = outcome == "finished"
+    for (n, label, want, _), (report, logs) in zip(jobs, run_all(jobs, env, args.jobs)):
+        outcome = report["outcome"]
+        ok = (outcome == "finished") == (want == "finished")
         bad += not ok
-        print(f"Level{n:<3} {label:22s} {outcome:9s} {t:7.2f} s  {'' if ok else logs}")
-    print(f"{len(jobs) - bad} of {len(jobs)} rides finished")
+        note = "" if ok else f"(wanted {want}) {logs}"
+        print(f"Level{n:<3} {label:22s} {outcome:9s} {report['ride_time']:7.2f} s  {note}")
+    print(f"{len(jobs) - bad} of {len(jobs)} rides ended as they must")
     return 1 if bad else 0
 
 

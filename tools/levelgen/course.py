@@ -53,6 +53,7 @@ class Level:
         self.x = 0.0
         self.y = 0.0
         self._counts = {}
+        self.medals = None   # (three, two, one) seconds, set by generate.py
 
     # --- Names ------------------------------------------------------------------
 
@@ -294,6 +295,40 @@ class Level:
             y = self.ground_y(x) + size[1] / 2
         return self.add({"name": name or self._name("Barrel"), "kind": "bomb",
                          "position": vec(x, y, 0), "size": vec(*size)})
+
+    def wall(self, height, steep=60.0, foot=8.0, lip=6.0):
+        """A steep wall `height` metres up, `steep` degrees at its steepest:
+        its foot curves up from the flat with a radius of `foot` metres so
+        that the bike rides into it without a jolt, and its top rounds over
+        with a radius of `lip` metres onto a flat."""
+        a = math.radians(steep)
+        rise_foot = foot * (1 - math.cos(a))
+        rise_lip = lip * (1 - math.cos(a))
+        face = height - rise_foot - rise_lip
+        if face < 0:
+            raise ValueError(f"level {self.number}: a wall of {height} m is too low for its curves")
+        x0, y0 = self.x, self.y
+        steps = 10
+        for i in range(1, steps + 1):
+            t = a * i / steps
+            self._points.append((x0 + foot * math.sin(t), y0 + foot * (1 - math.cos(t))))
+        x1, y1 = self._points[-1]
+        x2, y2 = x1 + face / math.tan(a), y1 + face
+        self._points.append((x2, y2))
+        for i in range(1, steps + 1):
+            t = a * (1 - i / steps)
+            self._points.append((x2 + lip * (math.sin(a) - math.sin(t)), y2 + lip * (math.cos(t) - math.cos(a))))
+        self.x, self.y = self._points[-1]
+        return self
+
+    def log(self, x, height=0.35, name=None, material="ramp_wood", length=0.6):
+        """A log lying across the lane at x: too high to roll over cleanly,
+        low enough to hop."""
+        return self.block(x, length, height + 0.1, name or self._name("Log"), material=material)
+
+    def mine(self, x, name=None):
+        """A low mine on the ground at x, to hop over."""
+        return self.bomb(x, name=name or self._name("Mine"), size=(0.8, 0.4, 0.8))
 
     def loop(self, x, name="Loop", radius=6.0, material=None):
         """A loop standing on flat ground with its foot at x: the bike rides
@@ -600,6 +635,8 @@ class Level:
     def json(self):
         self.close()
         head = {"format": 1, "name": self.name, "notes": self.notes, "look": self.look}
+        if self.medals:
+            head["medals"] = {"three": num(self.medals[0]), "two": num(self.medals[1]), "one": num(self.medals[2])}
         lines = ["{"]
         for key, value in head.items():
             lines.append(f"  {json.dumps(key)}: {json.dumps(value)},")

@@ -15,6 +15,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import medals  # noqa: E402
 import mode1  # noqa: E402
 import mode2  # noqa: E402
 import mode3  # noqa: E402
@@ -34,11 +35,14 @@ def main():
     args = parser.parse_args()
     numbers = args.levels or sorted(DESIGNS)
     os.makedirs(args.out, exist_ok=True)
+    times = medals.demo_times()
     for n in numbers:
         if n not in DESIGNS:
             sys.exit(f"generate.py: level {n} is not generated here")
         level = DESIGNS[n]()
         assert level.number == n, f"level {n} builds level {level.number}"
+        if n in times:
+            level.medals = medals.targets(times[n])
         if args.summary:
             print(level.summary())
             continue
