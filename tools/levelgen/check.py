@@ -47,19 +47,15 @@ VARIANTS = [
 # The first levels of each mode ask for nothing but the throttle.
 GENTLE = {1, 2, 16, 17, 31, 32}
 
-# Clumsier riders, for --difficulty: each lacks one skill or has it badly.
-CLUMSY = [
-    ("throttle", ["--hold", "accelerate"]),
-    ("no hops", ["--autopilot", "--rider", "hop_lead=-1"]),
-    ("flat out", ["--autopilot", "--rider", "read_reach=0"]),
-    ("short sight", ["--autopilot", "--rider", "read_reach=22"]),
-    ("sloppy", ["--autopilot", "--rider", "air_tolerance=0.35", "--rider", "look_ahead=0.1"]),
-    ("wild", ["--autopilot", "--rider", "air_tolerance=0.5", "--rider", "wheelie_limit=0.8"]),
-    ("edgy", ["--autopilot", "--rider", "speed_margin=0"]),
-    ("timid", ["--autopilot", "--rider", "speed_margin=3"]),
-    ("slow eyes", ["--autopilot", "--rider", "read_interval=0.4"]),
-    ("late hops", ["--autopilot", "--rider", "hop_lead=0.1"]),
-]
+# Clumsier riders, for --difficulty: each lacks one skill or has it worse,
+# in steps, so that a harder level fails more of them.
+CLUMSY = [("throttle", ["--hold", "accelerate"])]
+CLUMSY += [(f"sight {r}", ["--autopilot", "--rider", f"read_reach={r}"]) for r in (0, 20, 25, 30)]
+CLUMSY += [(f"margin {m}", ["--autopilot", "--rider", f"speed_margin={m}"]) for m in (-0.5, 2.5, 3.5)]
+CLUMSY += [(f"hop {h}", ["--autopilot", "--rider", f"hop_lead={h}"]) for h in (-1, 0.1, 0.13, 0.35, 0.45)]
+CLUMSY += [(f"eyes {t}", ["--autopilot", "--rider", f"read_interval={t}"]) for t in (0.3, 0.5, 0.7)]
+CLUMSY += [(f"lean {a}", ["--autopilot", "--rider", f"air_tolerance={a}", "--rider", "look_ahead=0.1"])
+           for a in (0.35, 0.5)]
 
 
 def checkpoints(n, resources):
@@ -110,11 +106,11 @@ def measure_medals(levels, env, workers):
 def difficulty(levels, env, workers):
     jobs = [(n, label, args) for n in levels for label, args in CLUMSY]
     results = run_all(jobs, env, workers)
-    print(f"{'level':8s} {'fails':5s} " + " ".join(f"{label:>11s}" for label, _ in CLUMSY))
+    print(f"{'level':8s} fails  " + " ".join(label for label, _ in CLUMSY))
     for i, n in enumerate(levels):
         row = results[i * len(CLUMSY):(i + 1) * len(CLUMSY)]
         ok = [r["outcome"] == "finished" for r, _ in row]
-        print(f"Level{n:<3} {ok.count(False):5d} " + " ".join(f"{'ok' if k else '-':>11s}" for k in ok))
+        print(f"Level{n:<3} {ok.count(False):5d}  " + " ".join("o" if k else "x" for k in ok))
     return 0
 
 

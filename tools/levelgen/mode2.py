@@ -1,11 +1,18 @@
-"""Mode 2, STUNT PARK: parks and scrap yards, levels 17 to 30 (level 16 is
-written by hand). Ramps, funboxes and containers to ride over first; then
-hammers, presses and sliding decks to time, barrels to clear and scrap
-heaps to climb, all at once in the last yards."""
+"""Mode 2, STUNT PARK: stunt yards of containers, ramps and scrap, levels 16
+to 30.
+
+Every park has its loops: ride in at full speed and the bike goes round and
+out again. The first two ride on the throttle alone and teach with signs;
+then mines to hop, table-tops to land by easing off, steep kickers, walls,
+and the yard's machines to time: hammers, presses, sliding decks, wrecking
+balls with barrel heads and loads dropping from cranes, closer and closer
+together. Props: container stacks, cranes, tyre stacks, floodlights and
+striped barriers; scrap piles in the scrap yards."""
 
 from course import YARD, Level
 
 SCRAP = {"ground": "ground_rock", "ramp": "metal", "block": "metal"}
+CONCRETE = {"ground": "ground_dirt", "ramp": "metal", "block": "hazard"}
 
 
 def runout(lv, length=50):
@@ -13,431 +20,733 @@ def runout(lv, length=50):
     lv.flat(length - 15).slope(15, 2)
 
 
-def level17():
-    lv = Level(17, "Container Park", "Mode 2: ride up onto rows of shipping containers and down "
-               "again, hop a ditch, pass under a hammer that swings high overhead, and break "
-               "through the yard gate.", look=YARD)
-    lv.ground("Yard", -20).flat(290).slope(6, 0.8)
-    lv.gap(6, dy=-0.8, name="BackYard")
-    lv.flat(140)
+# --- Sections -------------------------------------------------------------------------
+# Each draws its ground from the pen on and sets its pieces on it; the ones
+# with a machine start on a flat run-in long enough to be met at full speed.
+
+
+def loop(lv, radius=5.5, before=25.0, after=35.0, name="Loop"):
+    """A loop on the flat; returns the x of its foot."""
+    lv.flat(before + 2 * radius + after)
+    foot = lv.x - after - radius
+    lv.loop(foot, name=lv._name(name), radius=radius)
+    return foot
+
+
+def funbox(lv, up=10, top=20, down=10, height=2.0, before=20, after=30, material="metal", name="Funbox"):
+    lv.flat(before + up + top + down + after)
+    x = lv.x - after - down - top - up
+    lv.funbox(x, up, top, down, height, lv._name(name), material=material)
+    return x
+
+
+def container_jump(lv, kick=2.4, row=12, land=2.8, before=20, after=40, name="Containers"):
+    """A kicker over a row of containers onto a landing ramp."""
+    lv.flat(before + 8 + 4 + row + 16 + after)
+    x = lv.x - after - 16 - row - 4 - 8
+    n = lv._name(name)
+    lv.wedge(x, 8, kick, name=n + "Kicker")
+    lv.block(x + 12, row, 2.6, n, material="hazard")
+    lv.wedge(x + 12 + row, 16, land, name=n + "Landing", down=True)
+    return x
+
+
+def table(lv, gap1=9, length=12, gap2=12, lip=(5, 1.5), kick=(3, 1.0), name="Pit"):
+    """A table between two pits that full speed overshoots (see mode1)."""
+    lv.slope(*lip)
+    edge = lv.x
+    lv.gap(gap1, dy=-lip[1], name=lv._name(name))
+    lv.flat(length - kick[0]).slope(*kick)
+    lv.gap(gap2, dy=-kick[1], name=lv._name(name))
+    return edge
+
+
+def gap(lv, width=16, lip=(6, 2.5), name="Pit"):
+    lv.slope(*lip)
+    edge = lv.x
+    lv.gap(width, dy=-lip[1], name=lv._name(name))
+    return edge
+
+
+def mines(lv, count=2, spacing=24.0, before=25.0, after=30.0, pair=False):
+    """Mines on the flat to hop, `spacing` apart (a pair sits close enough to
+    clear in one hop)."""
+    lv.flat(before + spacing * (count - 1) + after)
+    x0 = lv.x - after - spacing * (count - 1)
+    for i in range(count):
+        lv.mine(x0 + i * spacing)
+        if pair:
+            lv.mine(x0 + i * spacing + 1.2)
+    return x0
+
+
+def steep_kicker(lv, before=30, after=45):
+    lv.flat(before + 1.2 + after)
+    x = lv.x - after - 1.15
+    lv.wedge(x, 1.15, 2.0, name=lv._name("SteepKicker"), material="metal")
+    return x
+
+
+def hammer(lv, lead=44, bomb=False, before=60, after=40, name="Hammer"):
+    """A hammer (or a wrecking ball with a barrel for a head) swinging across
+    the lane, started as the rider comes `lead` metres near."""
+    lv.flat(before + after)
+    x = lv.x - after
+    if bomb:
+        lv.hammer(x, lv._name(name), lead=lead, angle=70, period=3.0, bomb=True, clear=0.1, head=0.9)
+    else:
+        lv.hammer(x, lv._name(name), lead=lead, angle=70, period=3.0)
+    return x
+
+
+def press(lv, before=60, after=40, name="Press"):
+    lv.flat(before + after)
+    x = lv.x - after
+    lv.crusher(x, lv._name(name), lead=48, period=3.0)
+    return x
+
+
+def deck(lv, before=50, after=50, name="Deck"):
+    """A deck that slides across a pit while the rider comes near."""
+    lv.flat(before)
+    x = lv.x
+    lv.gap(9, name=lv._name(name + "Pit"))
+    lv.flat(after)
+    lv.slide_deck(x, x + 9, lv.ground_y(x - 1), lv._name(name), lead=26, period=4.0)
+    return x
+
+
+def crane_drop(lv, before=40, after=40):
+    lv.flat(before + after)
+    x = lv.x - after - 12
+    lv.drop_ahead(x, lv._name("CraneDrop"), dx=12, height=8)
+    return x
+
+
+def wall(lv, height=8, steep=60):
+    """A wall the bike rides up and flies off, high over the yard, and the
+    long ramp down beyond its lip that it lands on."""
+    lv.flat(10).wall(height, steep=steep)
+    lv.flat(2).ease(6.5 * height, -height).flat(20)
+
+
+# --- Scenery ---------------------------------------------------------------------------
+
+
+def containers(lv, xs, z=5.0, stacked=True):
+    for i, x in enumerate(xs):
+        lv.container(x, z=z, material="hazard" if i % 2 else "metal")
+        if stacked and i % 3 == 0:
+            lv.container(x + 1, z=z, y=lv._ground_or_zero(x) + 3.9, material="metal" if i % 2 else "hazard")
+
+
+def tyres(lv, x, z=4.2, count=3):
+    n = lv._name("Tyres")
+    for k in range(count):
+        lv.scenery(x + k * 1.3, (1.2, 0.5, 1.2), f"{n}_{k}", material="stone", z=z,
+                   y=lv._ground_or_zero(x) + 0.25 + 0.5 * (k % 2))
+
+
+def floodlight(lv, x, z=7.0, height=12.0):
+    n = lv._name("Floodlight")
+    lv.scenery(x, (0.4, height, 0.4), n + "Mast", material="metal", z=z)
+    lv.box(x, lv._ground_or_zero(x) + height, (2.2, 0.8, 0.6), n + "Lamp", material="checkpoint_lit",
+           tag="Untagged", z=z)
+
+
+def barrier(lv, x0, x1, z=3.4):
+    n = lv._name("Barrier")
+    g = lv._ground_or_zero((x0 + x1) / 2)
+    lv.box((x0 + x1) / 2, g + 0.5, (x1 - x0, 1.0, 0.3), n, material="hazard", tag="Untagged", z=z)
+
+
+def scrap(lv, xs, z=8.0):
+    for x in xs:
+        lv.scenery(x, (8, 3 + (int(x) % 4), 3), lv._name("ScrapPile"), material="metal", z=z, rotation=(0, 0, 6))
+
+
+# --- Levels ----------------------------------------------------------------------------
+
+
+def level16():
+    lv = Level(16, "Park Gates", "Mode 2, first level: the park's gates and its first loop: signs show "
+               "how (keep the gas on round the loop), a funbox, a kicker over a container and a "
+               "second loop. The throttle alone rides it.", look=YARD)
+    lv.ground("Gates", -20, depth=10).flat(30)
+    lv.sign(8, "STUNT PARK\nHOLD THE GAS")
+    funbox(lv, 10, 16, 10, 1.4, before=20, after=30)
+    cp1 = lv.x - 15
+    lv.flat(20)
+    lv.sign(lv.x, "LOOP AHEAD:\nKEEP THE GAS ON")
+    l1 = loop(lv, 5.0, before=30)
+    container_jump(lv, kick=2.0, row=8, land=2.4)
+    cp2 = lv.x - 15
+    lv.flat(10)
+    l2 = loop(lv, 5.5, before=30, after=50)
+    end = lv.x
     runout(lv)
     lv.start()
-    end = lv.funbox(50, 14, 36, 14, 2.0, "StackA", material="metal")
-    lv.checkpoint(end + 25, "CheckPoint1")
-    end = lv.funbox(end + 55, 14, 40, 14, 2.0, "StackB", material="hazard")
-    lv.hammer(end + 35, "Hammer", lead=8, clear=3.2, rod=3.0, angle=50, period=2.4)
-    lv.checkpoint(320, "CheckPoint2")
-    lv.removable(370, "YardGate", material="hazard")
-    lv.finish(400)
-    for x in (20, 110, 180, 260, 350):
-        lv.container(x, z=4.6, material="metal" if x % 20 else "hazard")
-    lv.container(180, z=4.6, y=3.9, material="hazard")
+    lv.checkpoint(cp1, "CheckPoint1")
+    lv.checkpoint(cp2, "CheckPoint2")
+    lv.finish(end - 25)
+    containers(lv, (15, l1 - 25, l1 + 30, l2 - 20, end))
+    floodlight(lv, l1)
+    floodlight(lv, l2 + 8)
+    barrier(lv, 0, 25)
+    return lv
+
+
+def level17():
+    lv = Level(17, "Container Park", "Mode 2: up onto rows of shipping containers and down again, a "
+               "ditch to hop, two loops, and a hammer swinging high over the lane.", look=YARD)
+    lv.ground("Yard", -20, depth=10).flat(40)
+    funbox(lv, 14, 30, 14, 2.0, before=10)
+    cp1 = lv.x - 15
+    loop(lv, 5.5, before=35)
+    gap(lv, 6, lip=(6, 0.8), name="Ditch")
+    lv.flat(30)
+    funbox(lv, 14, 36, 14, 2.0, before=10, material="hazard")
+    lv.flat(30)
+    cp2 = lv.x
+    lv.flat(30)
+    ham = lv.x + 20
+    lv.flat(50)
+    lv.hammer(ham, "Hammer", lead=8, clear=3.2, rod=3.0, angle=50, period=2.4)
+    l2 = loop(lv, 6.0, before=30, after=50)
+    end = lv.x
+    runout(lv)
+    lv.start()
+    lv.checkpoint(cp1, "CheckPoint1")
+    lv.checkpoint(cp2, "CheckPoint2")
+    lv.removable(end - 40, "YardGate", material="hazard")
+    lv.finish(end - 20)
+    containers(lv, (20, 110, 180, 260, 350, l2 + 20))
     lv.crane(220, z=12)
+    tyres(lv, cp2 + 5)
     return lv
 
 
 def level18():
-    lv = Level(18, "Funbox Alley", "Mode 2: a skate-park alley of funboxes, a spine ramp, a step "
-               "over a ditch and a crate that drops from a gantry behind the rider.", look=YARD)
-    lv.ground("Alley", -20).flat(260).slope(6, 1)
-    lv.gap(6, dy=-1, name="FarAlley")
-    lv.flat(160)
+    lv = Level(18, "Funbox Alley", "Mode 2: an alley of funboxes and a spine, the park's first mines "
+               "(hop them: a sign shows how), a loop and a crate that drops from a gantry behind the "
+               "rider.", look=YARD)
+    lv.ground("Alley", -20, depth=10).flat(30)
+    funbox(lv, 10, 16, 10, 1.2, before=10)
+    funbox(lv, 12, 24, 12, 1.6, before=10)
+    cp1 = lv.x - 10
+    lv.flat(30)
+    spine = lv.x
+    lv.flat(20 + 20 + 30)
+    lv.sign(lv.x - 10, "MINES: HOP THEM\nWITH SPACE")
+    m = mines(lv, 2, 30, before=35)
+    cp2 = lv.x - 10
+    l1 = loop(lv, 5.5, before=35)
+    drop = lv.x
+    lv.flat(40)
+    funbox(lv, 12, 20, 12, 1.5, before=10)
+    mines(lv, 1, before=30, after=40)
+    end = lv.x
     runout(lv)
     lv.start()
-    end = lv.funbox(40, 10, 16, 10, 1.2, "Funbox1")
-    end = lv.funbox(end + 30, 12, 24, 12, 1.6, "Funbox2")
-    lv.checkpoint(end + 20, "CheckPoint1")
-    # A spine: up and straight down again.
-    lv.wedge(end + 45, 10, 1.4, name="SpineUp")
-    lv.wedge(end + 55, 10, 1.4, name="SpineDown", down=True)
-    lv.scripted("falling", 300, "CrateDrop", [
-        {"name": "DropCrate", "kind": "box", "position": [292, 7, 0], "size": [1.5, 1.5, 1.5],
+    lv.checkpoint(cp1, "CheckPoint1")
+    lv.wedge(spine, 10, 1.4, name="SpineUp")
+    lv.wedge(spine + 10, 10, 1.4, name="SpineDown", down=True)
+    lv.checkpoint(cp2, "CheckPoint2")
+    lv.scripted("falling", drop + 10, "CrateDrop", [
+        {"name": "DropCrate", "kind": "box", "position": [drop + 2, 7, 0], "size": [1.5, 1.5, 1.5],
          "material": "crate", "physics": {"mass": 60}}])
-    lv.checkpoint(330, "CheckPoint2")
-    lv.funbox(360, 12, 20, 12, 1.5, "Funbox3")
-    lv.removable(425, "AlleyGate", material="hazard")
-    lv.finish(450)
-    for x in (10, 90, 160, 250, 320, 400):
-        lv.container(x, z=4.8, material="hazard" if x % 3 else "metal")
-    lv.box(292, 7.6, (2, 0.3, 7.4), "Gantry", material="metal", tag="Untagged")
+    lv.box(drop + 2, 7.6, (2, 0.3, 7.4), "Gantry", material="metal", tag="Untagged")
     for z in (-3.6, 3.6):
-        lv.box(292, 3.8, (0.3, 7.6, 0.3), f"GantryLeg{'Near' if z < 0 else 'Far'}", material="metal",
+        lv.box(drop + 2, 3.8, (0.3, 7.6, 0.3), f"GantryLeg{'Near' if z < 0 else 'Far'}", material="metal",
                tag="Untagged", z=z)
+    lv.removable(end - 40, "AlleyGate", material="hazard")
+    lv.finish(end - 20)
+    containers(lv, (10, 90, 160, m + 20, l1 + 30, end - 10))
+    barrier(lv, m - 20, m + 40)
+    floodlight(lv, l1 - 5)
     return lv
 
 
 def level19():
-    lv = Level(19, "Tyre Yard", "Mode 2: a yard of old tyres: a field of tyre bumps, a kicker over two "
-               "barrels, the yard's first press (it starts pounding as the rider comes near), a ditch "
-               "and a second bump field.", look=YARD)
-    lv.ground("TyreYard", -20).flat(60).bumps(6, 0.6, 6).flat(165).slope(6, 2)
-    ditch = lv.x
-    lv.gap(12, dy=-2, name="FarYard")
-    lv.flat(40).bumps(5, 0.7, 7).flat(40).hill(40, 2.5).flat(90)
+    lv = Level(19, "Tyre Yard", "Mode 2: a yard of old tyres: tyre whoops, a kicker cut steep that "
+               "throws the bike nose-high, the yard's first press (it starts pounding as the rider "
+               "comes near), mines among the tyres and two loops.", look=YARD)
+    lv.ground("TyreYard", -20, depth=10).flat(50).bumps(6, 0.6, 6).flat(20)
+    k1 = steep_kicker(lv)
+    cp1 = lv.x - 10
+    loop(lv, 5.5, before=35)
+    p = press(lv)
+    cp2 = lv.x - 5
+    lv.flat(20).bumps(5, 0.7, 7)
+    m = mines(lv, 2, 28, before=30)
+    loop(lv, 6.0, before=30)
+    gap(lv, 12, lip=(6, 2.0), name="Ditch")
+    lv.flat(60)
+    end = lv.x
     runout(lv)
     lv.start()
-    lv.wedge(100, 6, 1.8)
-    lv.bomb(117)
-    lv.bomb(119.5)
-    lv.checkpoint(145, "CheckPoint1")
-    lv.crusher(200, "Press", lead=48, period=3.0)
-    lv.checkpoint(ditch + 40, "CheckPoint2")
-    lv.removable(lv.x - 55, "TyreGate", material="hazard")
-    lv.finish(lv.x - 35)
-    for x in (15, 70, 160, 230, 310, 380):
-        for k in range(3):
-            lv.scenery(x + k * 1.3, (1.2, 0.5, 1.2), f"Tyres{x}_{k}", material="stone", z=4.2,
-                       y=lv._ground_or_zero(x) + 0.25 + 0.5 * (k % 2))
-    lv.container(120, z=5)
-    lv.crane(260, z=12)
+    lv.checkpoint(cp1, "CheckPoint1")
+    lv.checkpoint(cp2, "CheckPoint2")
+    lv.removable(end - 40, "TyreGate", material="hazard")
+    lv.finish(end - 20)
+    for x in (15, 70, k1 + 20, p - 30, m + 10, end - 30):
+        tyres(lv, x)
+    lv.container(p + 30, z=5)
+    lv.crane(m + 40, z=12)
     return lv
 
 
 def level20():
-    lv = Level(20, "Hammer Alley", "Mode 2: two hammers swing across the lane: the first starts as "
-               "the rider reaches it and swings clear, the second must be met at the right moment; "
-               "a container funbox, a pit with a lip and a crate that drops behind the rider.", look=YARD)
-    lv.ground("Alley", -20).flat(330).slope(6, 2.5)
-    pit = lv.x
-    lv.gap(18, dy=-2.5, name="FarAlley")
-    lv.flat(150)
+    lv = Level(20, "Hammer Alley", "Mode 2: hammers swing across the alley: the first starts as the "
+               "rider reaches it and swings clear, the next must be met at the right moment; a short "
+               "table over the alley's pit (ease off: a sign says so), a loop and a crate that drops "
+               "behind the rider.", look=YARD)
+    lv.ground("Alley", -20, depth=10).flat(30)
+    h1 = hammer(lv, lead=8, before=50)
+    cp1 = lv.x - 5
+    funbox(lv, 10, 30, 10, 2.2, before=10)
+    h2 = hammer(lv, lead=44, before=60)
+    lv.flat(30)
+    lv.sign(lv.x - 10, "SHORT TABLE:\nEASE OFF THE GAS")
+    lv.flat(20)
+    t = table(lv, 9, 12, 12, name="AlleyPit")
+    lv.flat(40)
+    cp2 = lv.x - 15
+    loop(lv, 6.0, before=35)
+    drop = lv.x
+    lv.flat(30)
+    mines(lv, 1, before=30)
+    funbox(lv, 10, 24, 10, 2.0, before=10)
+    loop(lv, 5.5, before=30, after=40)
+    end = lv.x
     runout(lv)
     lv.start()
-    lv.hammer(90, "HammerA", lead=8, angle=70, period=3.0)
-    lv.checkpoint(120, "CheckPoint1")
-    end = lv.funbox(150, 10, 30, 10, 2.2, "Boxes", material="metal")
-    lv.hammer(end + 70, "HammerB", lead=44, angle=70, period=3.0)
-    lv.checkpoint(pit + 40, "CheckPoint2")
-    lv.rockfall(pit + 70, "CrateDrop", dx=-8, height=7, size=1.5, mass=60, material="crate")
-    lv.removable(pit + 110, "AlleyGate", material="hazard")
-    lv.finish(pit + 135)
-    for x in (30, 130, 260, 300, 400):
-        lv.container(x, z=4.6, material="hazard" if x % 20 else "metal")
+    lv.checkpoint(cp1, "CheckPoint1")
+    lv.checkpoint(cp2, "CheckPoint2")
+    lv.rockfall(drop + 10, "CrateDrop", dx=-8, height=7, size=1.5, mass=60, material="crate")
+    lv.removable(end - 40, "AlleyGate", material="hazard")
+    lv.finish(end - 20)
+    containers(lv, (20, h1 + 30, h2 - 30, t + 40, end - 20))
+    barrier(lv, h2 - 10, h2 + 10)
     return lv
 
 
 def level21():
-    lv = Level(21, "Scrap Heaps", "Mode 2: over the scrap heaps: climbs and drops, a wrecking ball "
-               "with a barrel for a head that swings at wheel height, a flight of steps and a long "
-               "jump from the top of the last heap.", look=SCRAP)
-    lv.ground("Heaps", -20, round=0.6).flat(50).ease(25, 6).flat(12).to(1, -5).slope(20, -1).flat(50)
-    ball = lv.x - 10
-    lv.flat(40).ease(30, 5).flat(10).slope(15, -5).flat(40).stairs(5, 0.5, 5).flat(30)
+    lv = Level(21, "Scrap Heaps", "Mode 2: over the scrap heaps: climbs and drops, a wall of scrap to "
+               "ride up, a wrecking ball with a barrel for a head swinging at wheel height, mines in "
+               "the scrap, a steep kicker and a long jump from the last heap.", look=SCRAP)
+    lv.ground("Heaps", -20, round=0.6, depth=10).flat(50).ease(25, 6).flat(12).to(0.6, -5).slope(20, -1)
+    lv.flat(30)
+    cp1 = lv.x - 15
+    b = hammer(lv, lead=8, bomb=True, before=60, name="Ball")
+    wall(lv, 8, steep=60)
+    lv.flat(40)
+    m = mines(lv, 2, 26, before=30)
     cp2 = lv.x - 20
-    lv.ease(30, 5).flat(15).slope(5, 2)
-    lv.gap(18, dy=-4, name="YardFloor")
-    lv.slope(30, -6.5).flat(80)
+    steep_kicker(lv)
+    lv.ease(30, 5).flat(40)
+    lv.stairs(5, 0.5, 5).flat(30)
+    cp3 = lv.x - 10
+    lv.flat(30).ease(20, 3).flat(15).slope(5, 2)
+    lv.gap(18, dy=-5, name="YardFloor")
+    lv.slope(30, -6.5).flat(100)
+    end = lv.x
     runout(lv)
     lv.start()
-    lv.checkpoint(ball - 30, "CheckPoint1")
-    lv.hammer(ball, "Ball", lead=8, angle=70, period=3.0, bomb=True, clear=0.1, head=0.9)
+    lv.checkpoint(cp1, "CheckPoint1")
     lv.checkpoint(cp2, "CheckPoint2")
-    lv.rockfall(lv.x - 90, "ScrapFall", dx=-10, height=8, size=1.3, mass=70, material="metal")
-    lv.finish(lv.x - 70)
-    for x in (10, 90, 170, 250, 330):
-        lv.scenery(x, (8, 4 + (x % 3), 3), f"ScrapPile{x}", material="metal", z=8, rotation=(0, 0, 8))
-    lv.crane(200, z=13)
+    lv.checkpoint(cp3, "CheckPoint3")
+    lv.rockfall(end - 90, "ScrapFall", dx=-10, height=8, size=1.3, mass=70, material="metal")
+    lv.finish(end - 60)
+    scrap(lv, (10, 90, b + 20, m, m + 90, cp3, end - 20))
+    lv.crane(b + 60, z=13)
     return lv
 
 
 def level22():
     lv = Level(22, "Crane Works", "Mode 2: under the cranes: a deck that a crane swings in across a "
-               "pit (be there when it is), a container that drops from a hook behind the rider, a "
-               "hammer to time and a funbox.", look=YARD)
-    lv.ground("Works", -20).flat(160)
-    deck = lv.x
-    lv.gap(9, name="WorksEast")
-    lv.flat(160).slope(6, 2.5)
-    pit = lv.x
-    lv.gap(16, dy=-2.5, name="WorksFar")
-    lv.flat(150)
+               "pit (be there when it is), a container that drops from a hook ahead of a slow rider, "
+               "a hammer to time, a table, a loop and mines by the crane rails.", look=YARD)
+    lv.ground("Works", -20, depth=10).flat(60)
+    cp1 = lv.x - 20
+    d = deck(lv, before=60)
+    c = crane_drop(lv, before=30)
+    funbox(lv, 10, 24, 10, 2.0, before=10)
+    h = hammer(lv, lead=44, before=60)
+    cp2 = lv.x - 10
+    lv.flat(30)
+    table(lv, 9, 12, 12, name="WorksPit")
+    lv.flat(40)
+    loop(lv, 6.0, before=30)
+    m = mines(lv, 2, 26, before=30, pair=True)
+    cp3 = lv.x - 10
+    lv.flat(30)
+    funbox(lv, 10, 20, 10, 1.8, before=10)
+    gap(lv, 16, name="WorksFar")
+    lv.flat(90)
+    end = lv.x
     runout(lv)
     lv.start()
-    lv.checkpoint(deck - 60, "CheckPoint1")
-    lv.slide_deck(deck, deck + 9, lv.ground_y(deck), "CraneDeck", lead=26, period=4.0)
-    lv.scripted("falling", deck + 45, "ContainerDrop", [
-        {"name": "DropContainer", "kind": "box", "position": vec3(deck + 33, 9, 0), "size": [5, 2.4, 2.4],
-         "material": "hazard", "physics": {"mass": 200}}])
-    end = lv.funbox(deck + 70, 10, 24, 10, 2.0, "Funbox", material="metal")
-    lv.hammer(end + 60, "Hammer", lead=44, angle=70, period=3.0)
-    lv.checkpoint(pit + 35, "CheckPoint2")
-    lv.removable(pit + 110, "WorksGate", material="hazard")
-    lv.finish(pit + 135)
-    lv.crane(deck - 10, z=10, height=18)
-    lv.crane(deck + 30, z=12, height=16)
-    lv.crane(pit + 60, z=11)
-    for x in (20, 100, 240, 320):
-        lv.container(x, z=4.8)
+    lv.checkpoint(cp1, "CheckPoint1")
+    lv.checkpoint(cp2, "CheckPoint2")
+    lv.checkpoint(cp3, "CheckPoint3")
+    lv.removable(end - 50, "WorksGate", material="hazard")
+    lv.finish(end - 30)
+    lv.crane(d - 10, z=10, height=18)
+    lv.crane(c + 10, z=12, height=16)
+    lv.crane(m, z=11)
+    containers(lv, (20, h - 30, h + 40, end - 20))
     return lv
 
 
 def level23():
-    lv = Level(23, "Ramp Park", "Mode 2: the park's big ramps: kickers that send the rider over "
-               "rows of containers onto landing ramps, a crate dropped from a gantry, a stair of "
-               "boxes and a last gap.", look=YARD)
-    lv.ground("Park", -20).flat(345)
+    lv = Level(23, "Ramp Park", "Mode 2: the park's big ramps: kickers that send the rider over rows "
+               "of containers onto landing ramps, a stair of boxes, a double loop, short tables and "
+               "a last gap.", look=YARD)
+    lv.ground("Park", -20, depth=10).flat(30)
+    container_jump(lv, 2.2, 10, 2.6, before=30)
+    cp1 = lv.x - 15
+    container_jump(lv, 2.5, 14, 2.6, before=30)
+    lv.flat(20)
+    loop(lv, 5.5, before=30, after=20)
+    loop(lv, 6.0, before=10)
     lv.seam("BoxStairs", material="metal", round=0.3)
     lv.stairs(4, 0.5, 5, riser=0.6).flat(12).stairs(2, -1.0, 6, riser=0.8)
-    lv.seam("ParkEnd", material="ground_dirt")
-    lv.flat(50).slope(6, 3)
-    gap = lv.x
-    lv.gap(22, dy=-3, name="ParkFar")
-    lv.flat(100)
+    lv.seam("ParkMid", material="ground_dirt")
+    lv.flat(40)
+    cp2 = lv.x - 20
+    table(lv, 10, 13, 12, lip=(5, 1.8), name="ParkPit")
+    lv.flat(50)
+    container_jump(lv, 2.5, 16, 3.0, before=20)
+    m = mines(lv, 1, before=25)
+    cp3 = lv.x - 10
+    lv.flat(30)
+    table(lv, 9, 12, 12, name="ParkPit")
+    lv.flat(40)
+    gap(lv, 22, lip=(6, 3), name="ParkFar")
+    lv.flat(90)
+    end = lv.x
     runout(lv)
     lv.start()
-    x = 60
-    for i, (kick, row, land) in enumerate(((2.2, 10, 2.6), (2.5, 14, 2.6), (2.5, 16, 3.0))):
-        lv.wedge(x, 8, kick, name=f"Kicker{i + 1}")
-        lv.block(x + 12, row, 2.6, f"Containers{i + 1}", material="hazard" if i % 2 else "metal")
-        lv.wedge(x + 12 + row, 16, land, name=f"Landing{i + 1}", down=True)
-        if i == 0:
-            lv.checkpoint(x + 12 + row + 30, "CheckPoint1")
-        if i == 1:
-            lv.rockfall(x + 12 + row + 40, "CrateDrop", dx=-8, height=7, size=1.5, mass=60, material="crate")
-        x += 12 + row + 16 + 55
-    lv.checkpoint(x - 10, "CheckPoint2")
-    lv.removable(gap - 30, "ParkGate", material="hazard")
-    lv.finish(gap + 60)
-    for xx in (30, 150, 270, 380):
-        lv.container(xx, z=5)
-    lv.crane(220, z=13)
+    lv.checkpoint(cp1, "CheckPoint1")
+    lv.checkpoint(cp2, "CheckPoint2")
+    lv.checkpoint(cp3, "CheckPoint3")
+    lv.removable(end - 50, "ParkGate", material="hazard")
+    lv.finish(end - 30)
+    containers(lv, (20, cp1 + 20, cp2 - 40, m, end - 20))
+    for x in (cp1 - 40, cp2, cp3 + 20):
+        floodlight(lv, x)
     return lv
 
 
 def level24():
-    lv = Level(24, "Crusher Lane", "Mode 2: the press shop: three presses that start pounding as the "
-               "rider comes near, each with its own beat; a jump between the first two and a pit "
-               "before the last.", look=YARD)
-    lv.ground("ShopFloor", -20).flat(170).slope(6, 2.5)
-    jump = lv.x
-    lv.gap(18, dy=-2.5, name="ShopEast")
-    lv.flat(150).bumps(4, 0.6, 7).flat(60).slope(6, 2)
-    pit = lv.x
-    lv.gap(14, dy=-2, name="ShopEnd")
-    lv.flat(130)
+    lv = Level(24, "Loop Yard", "Mode 2: the yard of loops: loops back to back, the park's biggest "
+               "loop, mines between them to hop as the bike comes out, a steep kicker and a table.",
+               look=CONCRETE)
+    lv.ground("LoopYard", -20, depth=10).flat(40)
+    loop(lv, 5.0, before=30, after=15)
+    loop(lv, 5.5, before=10, after=40)
+    cp1 = lv.x - 20
+    m1 = mines(lv, 2, 24, before=25)
+    loop(lv, 7.0, before=40, after=50)
+    steep_kicker(lv)
+    cp2 = lv.x - 10
+    lv.flat(30)
+    table(lv, 10, 13, 12, lip=(5, 1.8), name="YardPit")
+    lv.flat(40)
+    loop(lv, 6.0, before=30, after=15)
+    loop(lv, 6.5, before=10, after=40)
+    m2 = mines(lv, 2, 26, before=20, pair=True)
+    cp3 = lv.x - 10
+    loop(lv, 6.0, before=35, after=30)
+    funbox(lv, 10, 20, 10, 2.0, before=10)
+    lv.flat(60)
+    end = lv.x
     runout(lv)
     lv.start()
-    lv.crusher(110, "PressA", lead=48, period=3.0)
-    lv.checkpoint(130, "CheckPoint1")
-    lv.crusher(jump + 110, "PressB", lead=40, period=2.5, width=3.0)
-    lv.checkpoint(jump + 130, "CheckPoint2")
-    lv.crusher(pit + 70, "PressC", lead=30, period=2.0)
-    lv.checkpoint(pit + 15, "CheckPoint3")
-    lv.finish(pit + 100)
-    for x in (20, 60, 200, 260, 340, 420, 480):
-        lv.container(x, z=5, material="metal" if x % 40 else "hazard")
+    lv.checkpoint(cp1, "CheckPoint1")
+    lv.checkpoint(cp2, "CheckPoint2")
+    lv.checkpoint(cp3, "CheckPoint3")
+    lv.finish(end - 30)
+    for x in (10, m1, cp2 + 40, m2, end - 30):
+        floodlight(lv, x, z=8)
+    containers(lv, (50, cp1 + 60, cp3 + 50))
+    barrier(lv, m1 - 10, m1 + 40)
     return lv
 
 
 def level25():
-    lv = Level(25, "Pipe Works", "Mode 2: through the pipe works: two decks that slide across the "
-               "pits only for a moment, pipes across the track, and a tunnel of containers with a low "
-               "roof (no jumping in there).", look=YARD)
-    lv.ground("Works", -20).flat(70).bumps(4, 0.3, 6).flat(40).bumps(3, 0.5, 7).flat(60)
-    deck1 = lv.x
-    lv.gap(8, name="WorksMid")
-    lv.flat(205)
-    deck2 = lv.x
-    lv.gap(10, name="WorksEast")
-    lv.flat(150)
+    lv = Level(25, "Press Row", "Mode 2: a row of presses pounding over the lane, mines between them, "
+               "short tables over the pits of the press shop, a wall up to the gantry deck and a loop "
+               "out of the shop.", look=CONCRETE)
+    lv.ground("PressShop", -20, depth=10).flat(30)
+    p1 = press(lv, before=60, after=30)
+    p2 = press(lv, before=60, after=40)
+    cp1 = lv.x - 20
+    m1 = mines(lv, 2, 26, before=25)
+    table(lv, 9, 12, 12, name="ShopPit")
+    lv.flat(50)
+    cp2 = lv.x - 20
+    wall(lv, 8, steep=60)
+    lv.flat(40)
+    p3 = press(lv, before=60, after=40)
+    loop(lv, 6.0, before=30)
+    cp3 = lv.x - 10
+    lv.flat(30)
+    table(lv, 10, 13, 12, lip=(5, 1.8), name="ShopPit")
+    lv.flat(40)
+    m2 = mines(lv, 2, 24, before=25, pair=True)
+    steep_kicker(lv)
+    loop(lv, 6.0, before=20, after=40)
+    end = lv.x
     runout(lv)
     lv.start()
-    lv.checkpoint(deck1 - 45, "CheckPoint1")
-    lv.slide_deck(deck1, deck1 + 8, lv.ground_y(deck1), "DeckA", lead=26, period=4.0)
-    for k, dx in enumerate((35, 55, 75)):
-        lv.box(deck1 + dx, 3.2, (0.8, 0.8, 9), f"Pipe{k + 1}", material="metal", tag="Untagged")
-    # The tunnel: a roof 3 m over the track.
-    for k in range(6):
-        lv.box(deck1 + 95 + 8 * k, 3.6, (8, 1.2, 5), f"TunnelRoof{k + 1}",
-               material="metal" if k % 2 else "hazard", tag="Untagged")
-    lv.checkpoint(deck2 - 55, "CheckPoint2")
-    lv.slide_deck(deck2, deck2 + 10, lv.ground_y(deck2), "DeckB", lead=32, period=5.0)
-    lv.removable(deck2 + 80, "WorksGate", material="hazard")
-    lv.finish(deck2 + 110)
-    for x in (10, 150, 250, 330, 420):
-        lv.container(x, z=5)
+    lv.checkpoint(cp1, "CheckPoint1")
+    lv.checkpoint(cp2, "CheckPoint2")
+    lv.checkpoint(cp3, "CheckPoint3")
+    lv.removable(end - 40, "ShopGate", material="hazard")
+    lv.finish(end - 20)
+    for x in (p1 - 20, p2 + 25, p3 - 30, m2 + 20):
+        floodlight(lv, x, z=8)
+    containers(lv, (10, m1 + 10, cp3 + 20, end - 10), stacked=False)
     return lv
 
 
 def level26():
-    lv = Level(26, "Container Stairs", "Mode 2: stairs built of containers, up and down again, barrels "
-               "in the gaps between the stacks, hammers on the way and a last drop to the yard.",
-               look=YARD)
-    lv.ground("Dock", -20).flat(80)
+    lv = Level(26, "Container Stairs", "Mode 2: stairs built of containers, up and down again, with mines "
+               "in the gaps between the stacks, hammers on the way, walls, loops, tables and a last "
+               "drop to the yard.", look=YARD)
+    lv.ground("Dock", -20, depth=10).flat(60)
     lv.seam("ContainerStairs", material="metal", round=0.3)
-    lv.stairs(5, 0.5, 5, riser=0.6).flat(35)
-    hammer = lv.x - 12
-    lv.flat(10).stairs(4, -0.6, 6, riser=0.5)
+    lv.stairs(5, 0.5, 5, riser=0.6).flat(40)
+    lv.stairs(4, -0.6, 6, riser=0.5)
     lv.seam("Dock2", material="ground_dirt")
-    lv.flat(480)
-    runout(lv)
-    lv.start()
-    lv.hammer(hammer, "Hammer", lead=8, angle=70, period=3.0, clear=1.0)
-    x = hammer + 90
-    lv.checkpoint(x - 40, "CheckPoint1")
-    # Stacks with barrels between them: the top of each is a little lower
-    # than the one before.
+    lv.flat(20)
+    cp1 = lv.x - 10
+    h1 = hammer(lv, lead=44, before=60)
+    lv.flat(10)
+    x = lv.x
+    lv.flat(10 + 3 * 30 + 8 + 40)
     lv.wedge(x, 10, 2.5, name="StackRamp")
     for k, (length, h) in enumerate(((24, 2.5), (24, 2.0), (24, 1.5))):
         sx = x + 10 + k * 30
         lv.block(sx, length, h, f"Stack{k + 1}", material="metal" if k % 2 else "hazard")
         if k < 2:
-            lv.bomb(sx + length + 2.2, name=f"GapBarrel{k + 1}")
-    end = x + 10 + 2 * 30 + 24
-    lv.wedge(end, 8, 1.5, name="StackDown", down=True)
-    lv.checkpoint(end + 40, "CheckPoint2")
-    lv.hammer(end + 100, "HammerB", lead=44, angle=70, period=3.0)
-    lv.checkpoint(end + 130, "CheckPoint3")
-    lv.removable(end + 170, "DockGate", material="hazard")
-    lv.finish(end + 200)
-    for xx in (20, 160, 300, 420, 520):
-        lv.container(xx, z=5)
-        lv.container(xx + 1, z=5, y=lv._ground_or_zero(xx) + 3.9, material="hazard")
-    lv.crane(250, z=13, height=18)
+            lv.mine(sx + length + 2.2, name=f"GapMine{k + 1}")
+    lv.wedge(x + 10 + 2 * 30 + 24, 8, 1.5, name="StackDown", down=True)
+    cp2 = lv.x - 20
+    loop(lv, 6.0, before=25)
+    wall(lv, 9, steep=62)
+    lv.flat(30)
+    table(lv, 10, 13, 12, lip=(5, 1.8), name="DockPit")
+    lv.flat(40)
+    cp3 = lv.x - 20
+    h2 = hammer(lv, lead=8, before=50)
+    m = mines(lv, 2, 26, before=25)
+    steep_kicker(lv)
+    loop(lv, 6.5, before=30)
+    funbox(lv, 12, 24, 12, 2.0, before=10, material="hazard")
+    end = lv.x
+    runout(lv)
+    lv.start()
+    lv.checkpoint(cp1, "CheckPoint1")
+    lv.checkpoint(cp2, "CheckPoint2")
+    lv.checkpoint(cp3, "CheckPoint3")
+    lv.removable(end - 40, "DockGate", material="hazard")
+    lv.finish(end - 20)
+    containers(lv, (20, h1 - 30, x + 40, cp2 + 30, h2 + 30, m + 40, end))
+    lv.crane(x + 50, z=13, height=18)
     return lv
 
 
 def level27():
-    lv = Level(27, "Wrecking Yard", "Mode 2: the wrecking yard: a wrecking ball with a barrel for a "
-               "head to meet at the right moment, a press, a container that drops from a crane onto "
-               "the track (be under it quickly), a second ball and a pit.", look=SCRAP)
-    lv.ground("WreckYard", -20, round=0.6).flat(170).slope(6, 2.5)
-    jump = lv.x
-    lv.gap(18, dy=-2.5, name="WreckEast")
-    lv.flat(120).bumps(4, 0.7, 8).flat(90).slope(6, 2.5)
-    pit = lv.x
-    lv.gap(16, dy=-2.5, name="WreckEnd")
-    lv.flat(130)
+    lv = Level(27, "Wrecking Yard", "Mode 2: the wrecking yard: wrecking balls with barrels for heads to "
+               "meet at the right moment, a press, a container that drops from a crane onto the track "
+               "(be under it quickly), scrap walls, mines and tables between the heaps.", look=SCRAP)
+    lv.ground("WreckYard", -20, round=0.6, depth=10).flat(40)
+    b1 = hammer(lv, lead=44, bomb=True, before=60, name="Ball")
+    cp1 = lv.x - 20
+    gap(lv, 18, name="WreckPit")
+    lv.flat(30)
+    p = press(lv, before=50)
+    c = crane_drop(lv, before=40)
+    cp2 = lv.x - 10
+    lv.flat(20)
+    table(lv, 9, 12, 12, name="WreckPit")
+    lv.flat(40)
+    wall(lv, 8, steep=60)
+    lv.flat(30)
+    m = mines(lv, 3, 24, before=25, pair=True)
+    cp3 = lv.x - 10
+    b2 = hammer(lv, lead=8, bomb=True, before=60, name="Ball")
+    steep_kicker(lv)
+    table(lv, 10, 13, 12, lip=(5, 1.8), name="WreckPit")
+    lv.flat(40)
+    loop(lv, 6.0, before=30)
+    cp4 = lv.x - 10
+    p2 = press(lv, before=50)
+    m2 = mines(lv, 2, 24, before=25)
+    end = lv.x
     runout(lv)
     lv.start()
-    lv.hammer(110, "BallA", lead=44, angle=70, period=3.0, bomb=True, clear=0.1, head=0.9)
-    lv.checkpoint(130, "CheckPoint1")
-    lv.crusher(jump + 75, "Press", lead=48, period=3.0)
-    lv.drop_ahead(jump + 100, "CraneDrop", dx=12, height=8)
-    lv.checkpoint(jump + 150, "CheckPoint2")
-    lv.hammer(pit - 40, "BallB", lead=8, angle=70, period=3.0, bomb=True, clear=0.1, head=0.9)
-    lv.checkpoint(pit + 30, "CheckPoint3")
-    lv.removable(pit + 80, "WreckGate", material="hazard")
-    lv.finish(pit + 105)
-    for x in (10, 90, 200, 290, 380, 470):
-        lv.scenery(x, (8, 3 + (x % 4), 3), f"ScrapPile{x}", material="metal", z=8, rotation=(0, 0, 6))
-    lv.crane(jump + 100, z=10, height=16)
+    lv.checkpoint(cp1, "CheckPoint1")
+    lv.checkpoint(cp2, "CheckPoint2")
+    lv.checkpoint(cp3, "CheckPoint3")
+    lv.checkpoint(cp4, "CheckPoint4")
+    lv.removable(end - 40, "WreckGate", material="hazard")
+    lv.finish(end - 20)
+    scrap(lv, (10, b1 + 20, p - 20, c + 30, m, b2 + 30, end - 20))
+    lv.crane(c + 12, z=10, height=16)
     return lv
 
 
 def level28():
-    lv = Level(28, "Stack Jumps", "Mode 2: a row of container stacks high over the yard floor: jump "
-               "from stack to stack, a hammer to time on one, a press on another, barrels waiting "
-               "for short landings.", look=YARD)
-    lv.ground("Yard", -20).flat(70).ease(20, 3)
+    lv = Level(28, "Stack Jumps", "Mode 2: a row of container stacks high over the yard floor: jumps "
+               "from stack to stack, short stacks to land on gently, a hammer to time on one, a press "
+               "on another, mines on the long stacks and a big loop down on the floor.", look=YARD)
+    lv.ground("Yard", -20, depth=10).flat(70).ease(20, 3)
     lv.seam("StackOne", material="metal", round=0.3)
-    lv.flat(30).slope(6, 2.5)
-    stacks = []
-    for i, length in enumerate((70, 40, 70, 40)):
-        lv.gap(20, dy=-2.5, name=f"Stack{i + 2}", material="metal" if i % 2 else "ramp_wood")
-        stacks.append(lv.x)
-        lv.flat(length).slope(6, 2.5)
+    lv.flat(40)
+    cp1 = lv.x - 20
+    gap(lv, 20, name="StackGap")
+    lv.flat(20)
+    h = hammer(lv, lead=44, before=50)
+    table(lv, 9, 12, 12, name="StackGap")
+    lv.flat(60)
+    m1 = mines(lv, 2, 24, before=25)
+    cp2 = lv.x - 10
+    lv.flat(20)
+    table(lv, 10, 13, 12, lip=(5, 1.8), name="StackGap")
+    lv.flat(30)
+    p = press(lv, before=60)
+    cp3 = lv.x - 10
+    gap(lv, 20, name="StackGap")
+    lv.flat(40)
+    table(lv, 11, 13, 12, lip=(5, 2.0), name="StackGap")
+    lv.flat(30)
+    h2 = hammer(lv, lead=8, before=50)
+    gap(lv, 20, name="StackGap")
+    lv.flat(40)
+    table(lv, 9, 12, 12, name="StackGap")
+    lv.flat(60)
+    m2 = mines(lv, 2, 24, before=20, pair=True)
+    lv.slope(6, 2.5)
     lv.gap(22, dy=-5.5, name="YardEnd", material="ground_dirt")
+    lv.slope(16, -3).flat(40)
+    cp4 = lv.x - 30
+    loop(lv, 7.0, before=30)
+    lv.flat(30)
     end = lv.x
-    lv.slope(16, -3).flat(100)
     runout(lv)
     lv.start()
-    for i, x in enumerate(stacks):
-        if i % 2:
-            lv.bomb(x + 1.5, name=f"ShortBarrel{i}")
-    lv.checkpoint(stacks[0] + 15, "CheckPoint1")
-    lv.hammer(stacks[0] + 60, "Hammer", lead=44, angle=70, period=3.0)
-    lv.checkpoint(stacks[2] + 12, "CheckPoint2")
-    lv.crusher(stacks[2] + 60, "Press", lead=48, period=3.0)
-    lv.checkpoint(end + 35, "CheckPoint3")
-    lv.finish(end + 70)
-    for x in (20, 160, 300, 440):
-        lv.container(x, z=6)
-    lv.crane(230, z=14, height=20)
+    lv.checkpoint(cp1, "CheckPoint1")
+    lv.checkpoint(cp2, "CheckPoint2")
+    lv.checkpoint(cp3, "CheckPoint3")
+    lv.checkpoint(cp4, "CheckPoint4")
+    lv.finish(end - 20)
+    containers(lv, (20, h - 20, m1 + 10, p + 20, m2, end - 10), z=6)
+    lv.crane(p, z=14, height=20)
     return lv
 
 
 def level29():
-    lv = Level(29, "Iron Gauntlet", "Mode 2: hazards in quick succession: a hammer, a press, a deck "
-               "that slides across a pit, a wrecking ball, a container dropping ahead, barrels behind "
-               "a kicker and a last jump.", look=YARD)
-    lv.ground("Gauntlet", -20).flat(230)
-    deck = lv.x
-    lv.gap(9, name="GauntletMid")
-    lv.flat(250).slope(6, 3)
-    last = lv.x
-    lv.gap(24, dy=-3, name="GauntletEnd")
-    lv.flat(110)
+    lv = Level(29, "Iron Gauntlet", "Mode 2: the yard's machines in quick succession: a hammer, a press, "
+               "a deck that slides across a pit, a wrecking ball, a container dropping ahead, mines, "
+               "tables, walls and loops, with little time between them.", look=CONCRETE)
+    lv.ground("Gauntlet", -20, depth=10).flat(30)
+    h1 = hammer(lv, lead=8, before=50, after=30)
+    p1 = press(lv, before=50)
+    cp1 = lv.x - 5
+    d = deck(lv, before=55)
+    b = hammer(lv, lead=44, bomb=True, before=50, name="Ball")
+    c = crane_drop(lv, before=40)
+    cp2 = lv.x - 10
+    m1 = mines(lv, 2, 24, before=25, pair=True)
+    table(lv, 10, 13, 12, lip=(5, 1.8), name="GauntletPit")
+    lv.flat(40)
+    loop(lv, 6.0, before=30, after=20)
+    loop(lv, 6.5, before=10)
+    cp3 = lv.x - 10
+    wall(lv, 9, steep=62)
+    lv.flat(20)
+    p2 = press(lv, before=60)
+    steep_kicker(lv)
+    cp4 = lv.x - 10
+    lv.flat(20)
+    table(lv, 11, 13, 12, lip=(5, 2.0), name="GauntletPit")
+    lv.flat(40)
+    m2 = mines(lv, 3, 22, before=25)
+    gap(lv, 24, lip=(6, 3), name="GauntletEnd")
+    lv.flat(80)
+    end = lv.x
     runout(lv)
     lv.start()
-    lv.hammer(80, "Hammer", lead=8, angle=70, period=3.0)
-    lv.crusher(160, "Press", lead=30, period=2.0)
-    lv.checkpoint(deck - 50, "CheckPoint1")
-    lv.slide_deck(deck, deck + 9, lv.ground_y(deck), "SlideDeck", lead=26, period=4.0)
-    lv.hammer(deck + 70, "Ball", lead=44, angle=70, period=3.0, bomb=True, clear=0.1, head=0.9)
-    lv.drop_ahead(deck + 100, "CraneDrop", dx=12, height=8)
-    lv.checkpoint(deck + 140, "CheckPoint2")
-    lv.wedge(deck + 170, 6, 1.8)
-    lv.bomb(deck + 188)
-    lv.bomb(deck + 191)
-    lv.checkpoint(last - 50, "CheckPoint3")
-    lv.removable(last + 60, "GauntletGate", material="hazard")
-    lv.finish(last + 85)
-    for x in (30, 120, 200, 300, 380, 460, 560):
-        lv.container(x, z=5, material="hazard" if x % 20 else "metal")
-    lv.crane(deck + 100, z=10, height=16)
+    lv.checkpoint(cp1, "CheckPoint1")
+    lv.checkpoint(cp2, "CheckPoint2")
+    lv.checkpoint(cp3, "CheckPoint3")
+    lv.checkpoint(cp4, "CheckPoint4")
+    lv.removable(end - 50, "GauntletGate", material="hazard")
+    lv.finish(end - 30)
+    containers(lv, (10, h1 + 20, d + 30, c + 20, m1, p2 - 20, m2, end - 20))
+    lv.crane(c + 12, z=10, height=16)
+    for x in (p1, cp3, cp4):
+        floodlight(lv, x, z=8)
     return lv
 
 
 def level30():
-    lv = Level(30, "Grand Stunt Park", "Mode 2, the last yard: the park's whole show in one ride: a "
-               "kicker over containers, container stairs, hammers and a press to time, a sliding "
-               "deck, stacks with barrels and the big jump to the finish.", look=YARD)
-    lv.ground("Park", -20).flat(145)
+    lv = Level(30, "Grand Stunt Park", "Mode 2, the last yard: the park's whole show in one ride: big "
+               "kickers over containers, container stairs, hammers and presses to time, a sliding "
+               "deck, wrecking balls, stacks with short tables, mines, walls, a run of loops and the "
+               "big jump to the finish.", look=YARD)
+    lv.ground("Park", -20, depth=10).flat(30)
+    container_jump(lv, 2.5, 14, 2.6, before=30)
     lv.seam("ParkStairs", material="metal", round=0.3)
     lv.stairs(4, 0.5, 5, riser=0.6).flat(20).stairs(4, -0.5, 6, riser=0.5)
     lv.seam("ParkMid", material="ground_dirt")
-    lv.flat(75)
-    deck = lv.x
-    lv.gap(9, name="ParkEast")
-    lv.flat(125).slope(6, 2.5)
-    stacks = []
-    for i, length in enumerate((40, 40)):
-        lv.gap(20, dy=-2.5, name=f"Stack{i + 1}", material="metal")
-        stacks.append(lv.x)
-        lv.flat(length).slope(6, 2.5)
-    lv.gap(20, dy=-2.5, name="ParkFar", material="ground_dirt")
-    far = lv.x
-    lv.flat(50).slope(6, 3)
-    last = lv.x
-    lv.gap(26, dy=-3, name="ParkEnd")
-    lv.flat(80)
+    lv.flat(30)
+    cp1 = lv.x - 10
+    h1 = hammer(lv, lead=44, before=60)
+    d = deck(lv, before=55)
+    p1 = press(lv, before=50)
+    cp2 = lv.x - 10
+    lv.flat(20)
+    table(lv, 10, 13, 12, lip=(5, 1.8), name="StackPit")
+    lv.flat(40)
+    m1 = mines(lv, 2, 24, before=25, pair=True)
+    loop(lv, 6.0, before=30, after=20)
+    loop(lv, 7.0, before=10, after=40)
+    cp3 = lv.x - 20
+    b = hammer(lv, lead=8, bomb=True, before=60, name="Ball")
+    wall(lv, 9, steep=62)
+    lv.flat(30)
+    steep_kicker(lv)
+    cp4 = lv.x - 10
+    lv.flat(20)
+    table(lv, 11, 13, 12, lip=(5, 2.0), name="StackPit")
+    lv.flat(40)
+    c = crane_drop(lv, before=40)
+    m2 = mines(lv, 3, 22, before=25)
+    cp5 = lv.x - 10
+    lv.flat(20)
+    gap(lv, 26, lip=(6, 3), name="ParkEnd")
+    lv.flat(55)
+    end = lv.x
     runout(lv)
     lv.start()
-    lv.wedge(50, 8, 2.5, name="BigKicker")
-    lv.block(62, 14, 2.6, "ContainerRow", material="hazard")
-    lv.wedge(76, 18, 3.0, name="BigLanding", down=True)
-    lv.checkpoint(110, "CheckPoint1")
-    lv.hammer(deck - 20, "HammerA", lead=44, angle=70, period=3.0)
-    lv.slide_deck(deck, deck + 9, lv.ground_y(deck), "SlideDeck", lead=26, period=4.0)
-    lv.crusher(deck + 60, "Press", lead=48, period=3.0)
-    lv.checkpoint(deck + 85, "CheckPoint2")
-    for i, x in enumerate(stacks):
-        lv.bomb(x + 1.5, name=f"ShortBarrel{i + 1}")
-    lv.hammer(far + 30, "HammerB", lead=8, angle=70, period=3.0)
-    lv.checkpoint(far + 10, "CheckPoint3")
-    lv.finish(last + 50)
-    for x in (20, 120, 250, 400, 520, 640):
-        lv.container(x, z=5)
-        lv.container(x + 1, z=5, y=lv._ground_or_zero(x) + 3.9, material="hazard")
-    lv.crane(deck, z=12, height=18)
+    lv.checkpoint(cp1, "CheckPoint1")
+    lv.checkpoint(cp2, "CheckPoint2")
+    lv.checkpoint(cp3, "CheckPoint3")
+    lv.checkpoint(cp4, "CheckPoint4")
+    lv.checkpoint(cp5, "CheckPoint5")
+    lv.finish(end - 30)
+    containers(lv, (20, h1 - 30, d + 20, p1 + 30, m1, b + 30, c + 25, m2 + 20, end - 20))
+    lv.crane(d, z=12, height=18)
+    for x in (cp1, cp3, cp5):
+        floodlight(lv, x, z=8)
     return lv
 
 
-def vec3(x, y, z):
-    return [x, y, z]
-
-
-LEVELS = {n: f for n, f in ((17, level17), (18, level18), (19, level19), (20, level20), (21, level21),
-                            (22, level22), (23, level23), (24, level24), (25, level25), (26, level26),
-                            (27, level27), (28, level28), (29, level29), (30, level30))}
+LEVELS = {n: f for n, f in ((16, level16), (17, level17), (18, level18), (19, level19), (20, level20),
+                            (21, level21), (22, level22), (23, level23), (24, level24), (25, level25),
+                            (26, level26), (27, level27), (28, level28), (29, level29), (30, level30))}

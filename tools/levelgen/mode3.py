@@ -1,8 +1,14 @@
-"""Mode 3, COASTLINE: piers, islands and gaps over the sea, levels 32 to 40
-(level 31 is written by hand). The Game scene draws the sea at y = -6; every
-profile reaches down into it and every gap has a crash zone at the water.
-Harbour piers and low islands first; cliffs, narrow jetties with mines,
-ferries to time and the widest reef gaps last."""
+"""Mode 3, COASTLINE: harbours, piers, islands and cliffs over the sea,
+levels 31 to 40.
+
+The Game scene draws the sea at y = -6; every profile reaches down into it
+and every gap has a crash zone at the water. The first two ride on the
+throttle alone along the harbour and across low islands, with signs; then
+mines on the jetties, short islets to land by easing off, ferry decks that
+swing across the channels only for a moment, the dock's cargo hammer and
+press, boat ramps cut steep, cliff drops and the widest reef gaps last.
+Props: beach huts, palms, boats riding the swell, lighthouses, sea stacks
+and harbour cranes."""
 
 from course import SHORE, Level
 
@@ -14,195 +20,397 @@ def runout(lv, length=50):
     lv.flat(length - 15).slope(15, 2)
 
 
-def level32():
-    lv = Level(32, "Harbour Piers", "Mode 3: along the harbour piers: short hops between the piers, "
-               "a gangway whose planks drop into the harbour behind the rider, a low kicker and a "
-               "net across the last pier.", look=SHORE, sea=True)
-    lv.ground("Beach", -20).flat(50)
-    lv.close()
-    lv.ground("PierA", 30, pier=True).flat(56).slope(4, 0.5)
-    lv.gap(5, dy=-0.5, name="PierB", pier=True)
-    lv.flat(80)
-    gangway = lv.x
-    lv.gap(12, name="PierC", pier=True)
-    lv.flat(76).slope(4, 0.5)
-    lv.gap(5, dy=-0.5, name="Harbour", pier=False, material="ground_sand")
-    lv.flat(120)
+# --- Sections -------------------------------------------------------------------------
+
+
+def hop(lv, width=6, lip=(6, 0.8), pier=None, name="Water", **ground):
+    """A hop over open water from a lip; `pier` makes the far side a pier
+    (True) or land (False), else as this side."""
+    lv.slope(*lip)
+    edge = lv.x
+    options = dict(ground)
+    if pier is not None:
+        options["pier"] = pier
+    lv.gap(width, dy=-lip[1], name=lv._name(name), **options)
+    return edge
+
+
+def islet(lv, gap1=9, length=12, gap2=12, lip=(5, 1.5), kick=(3, 1.0), name="Islet"):
+    """A small islet between two channels that full speed overshoots: ease
+    off to land on it, then its kicker clears the next channel."""
+    lv.slope(*lip)
+    edge = lv.x
+    lv.gap(gap1, dy=-lip[1], name=lv._name(name))
+    lv.flat(length - kick[0]).slope(*kick)
+    lv.gap(gap2, dy=-kick[1], name=lv._name(name))
+    return edge
+
+
+def ferry(lv, before=55, after=60, width=9, name="Ferry", **ground):
+    """A channel crossed on a ferry deck that slides in across it as the
+    rider comes near, and out again."""
+    lv.flat(before)
+    x = lv.x
+    lv.gap(width, name=lv._name(name + "Channel"), **ground)
+    lv.flat(after)
+    lv.slide_deck(x, x + width, lv.ground_y(x - 1), lv._name(name), lead=26, period=4.0)
+    return x
+
+
+def mines(lv, count=2, spacing=24.0, before=25.0, after=30.0, pair=False):
+    lv.flat(before + spacing * (count - 1) + after)
+    x0 = lv.x - after - spacing * (count - 1)
+    for i in range(count):
+        lv.mine(x0 + i * spacing)
+        if pair:
+            lv.mine(x0 + i * spacing + 1.2)
+    return x0
+
+
+def boat_ramp(lv, before=30, after=45):
+    """A slipway cut steep that throws the bike nose-high."""
+    lv.flat(before + 1.2 + after)
+    x = lv.x - after - 1.15
+    lv.wedge(x, 1.15, 2.0, name=lv._name("Slipway"), material="ramp_wood")
+    return x
+
+
+def cargo(lv, lead=44, before=60, after=40):
+    lv.flat(before + after)
+    x = lv.x - after
+    lv.hammer(x, lv._name("Cargo"), lead=lead, angle=70, period=3.0)
+    return x
+
+
+def dock_press(lv, before=60, after=40):
+    lv.flat(before + after)
+    x = lv.x - after
+    lv.crusher(x, lv._name("DockPress"), lead=48, period=3.0)
+    return x
+
+
+# --- Scenery ---------------------------------------------------------------------------
+
+
+def harbour(lv, xs, z=11.0):
+    for i, x in enumerate(xs):
+        lv.boat(x, z=z + (i % 3))
+
+
+def beach(lv, xs):
+    for i, x in enumerate(xs):
+        if i % 2:
+            lv.hut(x, z=5.5)
+        else:
+            lv.palm(x, z=5.0)
+
+
+def stacks(lv, xs):
+    for i, x in enumerate(xs):
+        lv.sea_stack(x, 14 + (i % 3) * 4, 8 + (i % 4) * 3)
+
+
+# --- Levels ----------------------------------------------------------------------------
+
+
+def level31():
+    lv = Level(31, "Sand Islands", "Mode 3, first level: from the beach over low sandy islands: signs "
+               "for the sea (the gaps are open water), short hops, a plank bridge that collapses "
+               "behind the rider and a lighthouse whose lamp starts turning as the rider passes. The "
+               "throttle alone rides it.", look=SHORE, sea=True)
+    lv.ground("Beach", -20, depth=10).flat(60)
+    h1 = hop(lv, 6, name="Water")
+    lv.flat(60)
+    cp1 = lv.x - 25
+    bridge = lv.x
+    lv.gap(14, name="Island2")
+    lv.flat(60).hill(20, 1.0).flat(20)
+    light = lv.x - 20
+    h2 = hop(lv, 7, name="Water")
+    lv.flat(50)
+    cp2 = lv.x - 20
+    lv.flat(20)
+    h3 = hop(lv, 6, name="Water")
+    lv.flat(110)
+    end = lv.x
     runout(lv)
     lv.start()
-    lv.checkpoint(130, "CheckPoint1")
-    lv.bridge(gangway, gangway + 12, lv.ground_y(gangway), 3, name="Gangway")
-    lv.wedge(gangway + 40, 5, 1.0)
-    lv.checkpoint(gangway + 100, "CheckPoint2")
-    lv.removable(gangway + 140, "FishingNet", material="ramp_wood")
-    lv.finish(gangway + 165)
+    lv.sign(10, "THE SEA:\nJUMP THE GAPS")
+    lv.sign(h1 + 20, "FULL SPEED OFF\nEVERY LIP")
+    lv.checkpoint(cp1, "CheckPoint1")
+    lv.bridge(bridge, bridge + 14, lv.ground_y(bridge - 1), 4, name="PlankBridge")
+    lv.lighthouse(light, z=12)
+    lv.checkpoint(cp2, "CheckPoint2")
+    lv.removable(end - 45, "Driftwood", material="ramp_wood")
+    lv.finish(end - 25)
+    beach(lv, (-10, 30, h1 + 30, h2 + 20, h3 + 30, end))
+    harbour(lv, (40, bridge + 5, h3 - 10))
+    return lv
+
+
+def level32():
+    lv = Level(32, "Harbour Piers", "Mode 3: along the harbour piers: short hops between the piers, a "
+               "gangway whose planks drop into the harbour behind the rider, a low kicker, a ferry "
+               "that swings in across the last channel and a net across the last pier; still a ride "
+               "for the throttle alone.", look=SHORE, sea=True)
+    lv.ground("Beach", -20, depth=10).flat(50)
+    lv.close()
+    lv.ground("PierA", 30, pier=True).flat(56)
+    hop(lv, 5, lip=(4, 0.5), name="PierB")
+    lv.flat(60)
+    hop(lv, 6, lip=(4, 0.6), name="PierB")
+    lv.flat(70)
+    cp1 = lv.x - 50
+    gangway = lv.x
+    lv.gap(12, name="PierC", pier=True)
+    lv.flat(60)
+    kick = lv.x - 35
+    lv.flat(16)
+    hop(lv, 5, lip=(4, 0.5), pier=False, name="Harbour", material="ground_sand")
+    lv.flat(50)
+    cp2 = lv.x - 30
+    f = ferry(lv, before=40, after=60)
+    lv.flat(40)
+    end = lv.x
+    runout(lv)
+    lv.start()
+    lv.checkpoint(cp1, "CheckPoint1")
+    lv.bridge(gangway, gangway + 12, lv.ground_y(gangway - 1), 3, name="Gangway")
+    lv.wedge(kick, 5, 1.0)
+    lv.checkpoint(cp2, "CheckPoint2")
+    lv.sign(f - 20, "THE FERRY SWINGS IN\nAS YOU COME")
+    lv.removable(end - 45, "FishingNet", material="ramp_wood")
+    lv.finish(end - 25)
     lv.lighthouse(gangway + 120, z=12)
-    for x, z in ((20, 12), (110, 9), (200, 11), (300, 10)):
-        lv.boat(x, z=z)
+    harbour(lv, (20, 110, 200, f + 5, end))
     lv.hut(0)
-    lv.hut(gangway + 150)
+    lv.hut(end - 10)
     return lv
 
 
 def level33():
-    lv = Level(33, "Lagoon Hop", "Mode 3: a string of low islands across a lagoon: small hops "
-               "from sandy lips, a kicker, a palm that falls behind the rider and driftwood to ride "
-               "through.", look=SHORE, sea=True)
-    lv.ground("Shore", -20).flat(70).slope(6, 0.8)
-    hops = []
-    for i, (width, length) in enumerate(((6, 60), (7, 70), (6, 80))):
-        lv.gap(width, dy=-0.8, name=f"Islet{i + 1}")
-        hops.append(lv.x)
-        lv.flat(length).hill(20, 1.2).flat(10).slope(6, 0.8)
-    lv.gap(7, dy=-0.8, name="FarShore")
+    lv = Level(33, "Lagoon Hop", "Mode 3: a string of low islands across a lagoon: hops from sandy lips, "
+               "the coast's first mines washed up on the sand (hop them: a sign shows how), a palm that "
+               "falls behind the rider and driftwood to ride through.", look=SHORE, sea=True)
+    lv.ground("Shore", -20, depth=10).flat(70)
+    islets = []
+    for i, (width, length) in enumerate(((6, 70), (7, 80), (6, 90), (7, 100))):
+        hop(lv, width, name="Lagoon")
+        islets.append(lv.x)
+        lv.flat(length).hill(20, 1.2).flat(10)
+    hop(lv, 7, name="Lagoon")
     far = lv.x
-    lv.flat(120)
+    lv.flat(130)
+    end = lv.x
     runout(lv)
     lv.start()
-    lv.checkpoint(hops[0] + 30, "CheckPoint1")
-    lv.wedge(hops[1] + 30, 5, 1.0)
-    lv.scripted("falling", hops[1] + 75, "PalmFall", [
-        {"name": "FallingPalm", "kind": "box", "position": [hops[1] + 66, 4.5, 3.4], "size": [0.5, 6, 0.5],
+    lv.sign(islets[0] + 5, "MINES: HOP THEM\nWITH SPACE")
+    lv.mine(islets[0] + 35, name="Mine1")
+    lv.checkpoint(islets[0] + 55, "CheckPoint1")
+    lv.mine(islets[1] + 40, name="Mine2")
+    lv.scripted("falling", islets[1] + 75, "PalmFall", [
+        {"name": "FallingPalm", "kind": "box", "position": [islets[1] + 66, 4.5, 3.4], "size": [0.5, 6, 0.5],
          "material": "ramp_wood", "rotation": [0, 0, 12], "physics": {"mass": 40}}])
-    lv.checkpoint(hops[2] + 40, "CheckPoint2")
-    lv.removable(far + 40, "Driftwood", material="ramp_wood")
-    lv.finish(far + 70)
+    lv.checkpoint(islets[2] + 20, "CheckPoint2")
+    lv.mine(islets[2] + 45, name="Mine3")
+    lv.mine(islets[2] + 70, name="Mine4")
+    lv.mine(islets[3] + 50, name="Mine6")
+    lv.mine(far + 50, name="Mine5")
+    lv.removable(far + 90, "Driftwood", material="ramp_wood")
+    lv.finish(far + 110)
     lv.lighthouse(far + 20, z=14)
-    for x in (10, hops[0] + 15, hops[1] + 50, hops[2] + 20, far + 90):
-        lv.palm(x, z=5)
-    lv.boat(hops[0] - 5, z=12)
-    lv.boat(hops[2] - 10, z=9)
+    beach(lv, (10, islets[0] + 15, islets[1] + 50, islets[2] + 20, far + 60, end))
+    harbour(lv, (islets[0] - 5, islets[2] - 10))
     return lv
 
 
 def level34():
     lv = Level(34, "Boardwalk", "Mode 3: the seaside boardwalk: its boards buckled into bumps, beach "
-               "huts, a sign that swings overhead, the boardwalk's end that drops into the sea behind "
-               "the rider and a jump to the island beyond.", look=SHORE, sea=True)
-    lv.ground("Promenade", -20).flat(50)
+               "huts on stilts, a sign that swings overhead, the boardwalk's end that drops into the "
+               "sea behind the rider, a short islet to land on gently and a jump to the island beyond.",
+               look=SHORE, sea=True)
+    lv.ground("Promenade", -20, depth=10).flat(50)
     lv.close()
     lv.ground("Boardwalk", 30, pier=True).flat(40).bumps(8, 0.3, 4).flat(60)
     end1 = lv.x
     lv.gap(16, name="BoardwalkEnd", pier=True)
-    lv.flat(50).bumps(5, 0.4, 5).flat(40).slope(6, 2.5)
-    jump = lv.x
-    lv.gap(16, dy=-2.5, name="Island", pier=False, material="ground_sand")
-    lv.flat(40).hill(30, 1.5).flat(95)
+    lv.flat(40)
+    swing = lv.x
+    lv.flat(40).bumps(5, 0.4, 5).flat(40)
+    cp2 = lv.x - 30
+    m = mines(lv, 2, 26, before=25)
+    lv.sign(lv.x - 5, "SHORT ISLET:\nEASE OFF THE GAS")
+    islet(lv, 8, 12, 12, name="Islet")
+    lv.flat(60)
+    hop(lv, 6, lip=(4, 0.6), pier=True, name="PierWalk")
+    lv.flat(40).bumps(6, 0.35, 5).flat(50)
+    hop(lv, 6, lip=(4, 0.6), pier=False, name="Water", material="ground_sand")
+    lv.flat(60)
+    cp3 = lv.x - 30
+    lv.flat(20)
+    hop(lv, 16, lip=(6, 2.5), pier=False, name="Island", material="ground_sand")
+    lv.flat(40).hill(30, 1.5).flat(80)
+    end = lv.x
     runout(lv)
     lv.start()
     lv.checkpoint(end1 - 25, "CheckPoint1")
-    lv.bridge(end1, end1 + 16, lv.ground_y(end1), 4, name="BrokenBoards")
-    lv.hammer(end1 + 60, "Sign", lead=8, clear=3.0, rod=2.5, angle=50, period=2.4)
-    lv.checkpoint(jump + 40, "CheckPoint2")
-    lv.removable(jump + 120, "BeachFence", material="ramp_wood")
-    lv.finish(jump + 150)
+    lv.bridge(end1, end1 + 16, lv.ground_y(end1 - 1), 4, name="BrokenBoards")
+    lv.hammer(swing + 20, "Sign", lead=8, clear=3.0, rod=2.5, angle=50, period=2.4)
+    lv.checkpoint(cp2, "CheckPoint2")
+    lv.checkpoint(cp3, "CheckPoint3")
+    lv.removable(end - 50, "BeachFence", material="ramp_wood")
+    lv.finish(end - 30)
     for x in (40, 80, 120, 150, end1 + 30, end1 + 80):
         lv.hut(x, z=5.0, stilts=True)
-    for x in (jump + 20, jump + 70, jump + 130):
-        lv.palm(x, z=5.5)
+    beach(lv, (m + 30, cp3 + 40, end - 20))
     lv.boat(end1 + 8, z=11)
     return lv
 
 
 def level35():
-    lv = Level(35, "Sea Stacks", "Mode 3: rocky islets among sea stacks: a drop off a rock onto the "
-               "beach below, a step-up jump, a dock crane's cargo swinging across the track (meet it "
-               "at the right moment) and mines behind a kicker.", look=ROCKS, sea=True)
-    lv.ground("RockA", -20, round=0.6).flat(60).ease(25, 4).flat(20).to(1, -4).slope(20, -1.5).flat(40)
+    lv = Level(35, "Sea Stacks", "Mode 3: rocky islets among sea stacks: a drop off a rock onto the beach "
+               "below, a step-up jump, a dock crane's cargo swinging across the track (meet it at the "
+               "right moment), mines behind a slipway cut steep and an islet to land on gently.",
+               look=ROCKS, sea=True)
+    lv.ground("RockA", -20, round=0.6, depth=10).flat(60).ease(25, 4).flat(20).to(0.6, -4).slope(20, -1.5)
+    lv.flat(40)
     cp1 = lv.x - 20
     lv.slope(6, 2.5)
     lv.gap(12, dy=1.0, name="RockB", round=0.6)
     lv.flat(30)
     lv.seam("Dock", material="ramp_wood", round=0.3)
-    lv.flat(90)
-    crane = lv.x - 50
+    c = cargo(lv, lead=44, before=70, after=40)
     lv.seam("RockC", material="ground_rock", round=0.6)
-    lv.flat(60).ease(20, -3.5).flat(60)
-    kicker = lv.x - 55
-    lv.slope(6, 2.5)
+    lv.flat(30)
+    cp2 = lv.x - 20
+    k = boat_ramp(lv, before=30, after=25)
+    m = mines(lv, 2, 26, before=10)
+    lv.flat(20)
+    islet(lv, 9, 12, 12, name="StackIslet")
+    lv.flat(50)
+    hop(lv, 14, lip=(6, 2.0), name="Gully")
+    lv.flat(50)
+    m2 = mines(lv, 2, 26, before=20)
+    lv.flat(30)
+    cp3 = lv.x - 25
+    lv.ease(20, -3.5).flat(40).slope(6, 2.5)
     lv.gap(18, dy=-3, name="Beach", material="ground_sand")
-    beach = lv.x
-    lv.flat(120)
+    beach_x = lv.x
+    lv.flat(110)
+    end = lv.x
     runout(lv)
     lv.start()
     lv.checkpoint(cp1, "CheckPoint1")
-    lv.hammer(crane, "Cargo", lead=44, angle=70, period=3.0)
-    lv.checkpoint(crane + 70, "CheckPoint2")
-    lv.wedge(kicker, 6, 1.8)
-    lv.bomb(kicker + 18, size=(0.9, 0.5, 0.9))
-    lv.bomb(kicker + 20.5, size=(0.9, 0.5, 0.9))
-    lv.checkpoint(beach + 30, "CheckPoint3")
-    lv.finish(beach + 85)
-    for x, z, h in ((20, 16, 14), (90, 22, 20), (170, 14, 10), (260, 20, 18), (350, 15, 12), (440, 24, 22)):
-        lv.sea_stack(x, z, h)
-    lv.crane(crane, z=8, height=14)
-    lv.lighthouse(beach + 60, z=12)
+    lv.checkpoint(cp2, "CheckPoint2")
+    lv.checkpoint(cp3, "CheckPoint3")
+    lv.finish(end - 30)
+    stacks(lv, (20, 90, 170, 260, 350, 440, 540, 640))
+    lv.crane(c, z=8, height=14)
+    lv.lighthouse(beach_x + 60, z=12)
+    beach(lv, (beach_x + 20, end))
     return lv
 
 
 def level36():
-    lv = Level(36, "Ferry Crossing", "Mode 3: two channels crossed on ferry decks that swing in across "
-               "the water only for a moment; between them a pier with mines behind its kickers and a "
-               "gangway that drops behind the rider.", look=SHORE, sea=True)
-    lv.ground("Quay", -20).flat(150)
-    ferry1 = lv.x
-    lv.gap(9, name="Pier", pier=True)
-    lv.flat(170)
+    lv = Level(36, "Ferry Crossing", "Mode 3: channels crossed on ferry decks that swing in across the "
+               "water only for a moment; between them a pier with mines behind its kickers, a gangway "
+               "that drops behind the rider and islets to land on gently.", look=SHORE, sea=True)
+    lv.ground("Quay", -20, depth=10).flat(40)
+    cp1 = lv.x - 20
+    f1 = ferry(lv, before=70, after=40, name="FerryA", pier=True)
+    kicks = []
+    for i in range(2):
+        lv.flat(30)
+        kicks.append(lv.x)
+        lv.flat(6 + 10)
+        lv.flat(30)
     gangway = lv.x
     lv.gap(12, name="PierEnd", pier=True)
-    lv.flat(70)
-    ferry2 = lv.x
-    lv.gap(10, name="FarQuay", pier=False, material="ground_sand")
-    lv.flat(130)
+    lv.flat(50)
+    cp2 = lv.x - 30
+    islet(lv, 9, 12, 12, name="Channel")
+    lv.flat(40)
+    f2 = ferry(lv, before=60, after=50, name="FerryB", pier=False, material="ground_sand")
+    lv.flat(30)
+    m0 = mines(lv, 2, 26, before=25)
+    hop(lv, 12, lip=(6, 2.0), name="Channel")
+    lv.flat(60)
+    f3 = ferry(lv, before=50, after=60, name="FerryC")
+    lv.flat(40)
+    cp3 = lv.x - 20
+    m = mines(lv, 2, 24, before=25, pair=True)
+    islet(lv, 10, 13, 12, lip=(5, 1.8), name="Channel")
+    lv.flat(80)
+    end = lv.x
     runout(lv)
     lv.start()
-    lv.checkpoint(ferry1 - 60, "CheckPoint1")
-    lv.slide_deck(ferry1, ferry1 + 9, lv.ground_y(ferry1), "FerryA", lead=26, period=4.0)
-    for i, x in enumerate((ferry1 + 40, ferry1 + 95)):
+    lv.checkpoint(cp1, "CheckPoint1")
+    for i, x in enumerate(kicks):
         lv.wedge(x, 6, 1.6, name=f"PierKicker{i + 1}")
-        lv.bomb(x + 16, size=(0.9, 0.5, 0.9), name=f"Mine{2 * i + 1}")
-        lv.bomb(x + 18.5, size=(0.9, 0.5, 0.9), name=f"Mine{2 * i + 2}")
-    lv.bridge(gangway, gangway + 12, lv.ground_y(gangway), 3, name="Gangway")
-    lv.checkpoint(ferry2 - 55, "CheckPoint2")
-    lv.slide_deck(ferry2, ferry2 + 10, lv.ground_y(ferry2), "FerryB", lead=32, period=5.0)
-    lv.removable(ferry2 + 70, "QuayGate", material="hazard")
-    lv.finish(ferry2 + 100)
-    for x, z in ((40, 12), (ferry1 + 4, 13), (ferry1 + 130, 10), (ferry2 + 5, 14)):
-        lv.boat(x, z=z)
+        lv.mine(x + 14, name=f"PierMine{2 * i + 1}")
+        lv.mine(x + 15.2, name=f"PierMine{2 * i + 2}")
+    lv.bridge(gangway, gangway + 12, lv.ground_y(gangway - 1), 3, name="Gangway")
+    lv.checkpoint(cp2, "CheckPoint2")
+    lv.checkpoint(cp3, "CheckPoint3")
+    lv.removable(end - 50, "QuayGate", material="hazard")
+    lv.finish(end - 30)
+    harbour(lv, (40, f1 + 4, gangway + 20, f2 + 5, end))
     lv.crane(60, z=10)
-    lv.hut(ferry2 + 40)
+    lv.hut(f2 + 40)
     return lv
 
 
 def level37():
     lv = Level(37, "Cliff Coast", "Mode 3: a coast of high cliffs: a drop off the cliff onto a landing "
-               "slope, a pier at the cliff foot, a climb back up where rocks come down onto the path "
-               "(be past before they land) and a long jump across a cove.", look=ROCKS, sea=True)
-    lv.ground("CliffTop", -20, y=4, round=0.7).flat(70).slope(6, 1).to(1, -4).slope(25, -3).flat(20)
+               "slope, a pier at the cliff foot with mines, a climb back up where rocks come down onto "
+               "the path (be past before they land), islets below the cliffs and a long jump across a "
+               "cove.", look=ROCKS, sea=True)
+    lv.ground("CliffTop", -20, y=4, round=0.7, depth=10).flat(70).slope(6, 1).to(0.6, -4).slope(25, -3).flat(20)
     lv.seam("CliffPier", material="ramp_wood", round=0.3)
-    lv.flat(60)
-    cp1 = lv.x - 30
+    lv.flat(30)
+    cp1 = lv.x - 20
+    m1 = mines(lv, 2, 24, before=20, after=20)
     lv.seam("CliffFoot", material="ground_rock", round=0.7)
     lv.flat(20).ease(40, 9).flat(60)
     rocks = lv.x - 55
+    lv.flat(20)
+    cp2 = lv.x - 10
+    lv.flat(20)
+    islet(lv, 9, 12, 12, name="CliffIslet")
+    lv.flat(40)
+    k = boat_ramp(lv, before=20, after=50)
     lv.slope(6, 3)
     cove = lv.x
     lv.gap(22, dy=-6, name="CoveSide")
     lv.slope(25, -3).flat(50)
     cp3 = lv.x - 15
+    lv.flat(20)
+    islet(lv, 10, 13, 12, lip=(5, 1.8), name="CoveIslet")
+    lv.flat(40)
+    m2 = mines(lv, 2, 24, before=25, pair=True)
+    lv.flat(20).ease(40, 7).flat(40)
+    rocks2 = lv.x - 45
+    lv.flat(20)
+    islet(lv, 9, 12, 12, name="CoveIslet")
+    lv.flat(50)
+    cp4 = lv.x - 20
     lv.ease(30, -3).flat(20).slope(6, 2)
     lv.gap(16, dy=-2, name="Headland")
     last = lv.x
     lv.flat(100)
+    end = lv.x
     runout(lv)
     lv.start()
     lv.checkpoint(cp1, "CheckPoint1")
     lv.drop_ahead(rocks, "RockSlide", dx=12, height=8, size=(2.0, 1.6, 2.0), mass=150, material="stone")
-    lv.checkpoint(cove - 30, "CheckPoint2")
+    lv.checkpoint(cp2, "CheckPoint2")
     lv.checkpoint(cp3, "CheckPoint3")
+    lv.drop_ahead(rocks2, "RockSlide", dx=12, height=8, size=(2.0, 1.6, 2.0), mass=150, material="stone")
+    lv.checkpoint(cp4, "CheckPoint4")
     lv.removable(last + 40, "Wreckage", material="ramp_wood")
     lv.finish(last + 65)
-    for x, w, h in ((10, 14, 12), (120, 16, 18), (230, 12, 20), (330, 18, 14), (430, 14, 10)):
+    for x, w, h in ((10, 14, 12), (120, 16, 18), (230, 12, 20), (330, 18, 14), (430, 14, 10), (560, 16, 16),
+                    (680, 14, 12)):
         lv.scenery(x, (w, h + 6, 4), f"CliffFace{x}", material="stone", z=9, y=(h + 6) / 2 - 6)
     lv.sea_stack(cove + 10, 14, 12)
     lv.lighthouse(last + 20, z=12)
@@ -211,121 +419,172 @@ def level37():
 
 
 def level38():
-    lv = Level(38, "Stormy Jetty", "Mode 3: narrow jetties in a storm: jump from jetty to jetty with a "
-               "mine at the near end of each for a short landing, a gangway that drops away, a cargo "
-               "hammer and a dock press to time.", look=SHORE, sea=True)
-    lv.ground("Harbour", -20).flat(90).slope(6, 2.5)
+    lv = Level(38, "Stormy Jetty", "Mode 3: narrow jetties in a storm: jumps from jetty to jetty, short "
+               "jetties to land on gently, mines on the long ones, a gangway that drops away, a cargo "
+               "hammer and a dock press to time, and a slipway cut steep.", look=SHORE, sea=True)
+    lv.ground("Harbour", -20, depth=10).flat(90)
     jetties = []
-    for i, length in enumerate((36, 70, 36)):
-        lv.gap(18, dy=-2.5, name=f"Jetty{i + 1}", pier=True)
+    for i, length in enumerate((40, 70)):
+        hop(lv, 18, lip=(6, 2.5), pier=True, name="Jetty")
         jetties.append(lv.x)
-        lv.flat(length).slope(6, 2.5)
-    lv.gap(18, dy=-2.5, name="Breakwater", pier=True)
-    bw = lv.x
-    lv.flat(110)
+        lv.flat(length)
+    cp1 = lv.x - 30
+    islet(lv, 9, 12, 12, name="Jetty")
+    lv.flat(30)
+    c = cargo(lv, lead=44, before=60)
+    cp2 = lv.x - 20
+    m = mines(lv, 2, 24, before=25, pair=True)
+    islet(lv, 10, 13, 12, lip=(5, 1.8), name="Jetty")
+    lv.flat(40)
+    p = dock_press(lv, before=60)
     gangway = lv.x
     lv.gap(12, name="Quay", pier=False, material="ground_sand")
-    lv.flat(140)
+    lv.flat(40)
+    cp3 = lv.x - 10
+    k = boat_ramp(lv, before=30)
+    m2 = mines(lv, 3, 22, before=20)
+    lv.flat(20)
+    for i in range(2):
+        hop(lv, 18, lip=(6, 2.5), pier=True, name="Jetty")
+        lv.flat(50)
+    cp4 = lv.x - 20
+    lv.flat(20)
+    islet(lv, 11, 13, 12, lip=(5, 2.0), name="Jetty")
+    lv.flat(40)
+    c2 = cargo(lv, lead=8, before=50)
+    lv.flat(60)
+    end = lv.x
     runout(lv)
     lv.start()
-    for i, x in enumerate(jetties):
-        lv.bomb(x + 1.5, size=(0.9, 0.5, 0.9), name=f"JettyMine{i + 1}")
-    lv.checkpoint(jetties[1] + 14, "CheckPoint1")
-    lv.hammer(jetties[1] + 60, "Cargo", lead=44, angle=70, period=3.0)
-    lv.checkpoint(bw + 25, "CheckPoint2")
-    lv.crusher(bw + 90, "DockPress", lead=48, period=3.0)
-    lv.bridge(gangway, gangway + 12, lv.ground_y(gangway), 3, name="Gangway")
-    lv.checkpoint(gangway + 45, "CheckPoint3")
-    lv.finish(gangway + 110)
-    for x, z in ((30, 12), (jetties[0] + 10, 9), (jetties[2] - 10, 13), (bw + 40, 10)):
-        lv.boat(x, z=z)
+    lv.mine(jetties[1] + 20, name="JettyMine")
+    lv.checkpoint(cp1, "CheckPoint1")
+    lv.checkpoint(cp2, "CheckPoint2")
+    lv.bridge(gangway, gangway + 12, lv.ground_y(gangway - 1), 3, name="Gangway")
+    lv.checkpoint(cp3, "CheckPoint3")
+    lv.checkpoint(cp4, "CheckPoint4")
+    lv.finish(end - 30)
+    harbour(lv, (30, jetties[0] + 10, c, p + 20, c2, end))
     lv.lighthouse(gangway + 80, z=13)
     return lv
 
 
 def level39():
-    lv = Level(39, "Reef Run", "Mode 3: across the reef from islet to islet: the widest gaps of the "
-               "coast from steep lips, narrow landings with mines for a short jump, a ferry deck to "
-               "catch and a last drop to the beach.", look=SHORE, sea=True)
-    lv.ground("ReefStart", -20).flat(90).slope(7, 3.5)
-    islets = []
-    for i, (width, length, lip, drop) in enumerate(((24, 40, (8, 4), 3.5), (26, 60, (6, 3), 4),
-                                                   (22, 40, (7, 3.5), 3))):
-        lv.gap(width, dy=-drop, name=f"Islet{i + 1}")
-        islets.append(lv.x)
+    lv = Level(39, "Reef Run", "Mode 3: across the reef from islet to islet: the widest gaps of the coast "
+               "from steep lips, islets so short that only the right speed lands them, mines on the "
+               "sand, a ferry deck to catch and a last drop to the beach.", look=SHORE, sea=True)
+    lv.ground("ReefStart", -20, depth=10).flat(90).slope(7, 3.5)
+    reefs = []
+    for i, (width, length, lip, drop) in enumerate(((24, 50, (8, 4), 3.5), (26, 60, (6, 3), 4))):
+        lv.gap(width, dy=-drop, name=f"Reef{i + 1}")
+        reefs.append(lv.x)
         lv.flat(length).slope(*lip)
     lv.gap(22, dy=-3.5, name="Lagoon")
     lagoon = lv.x
-    lv.flat(90)
-    ferry = lv.x
-    lv.gap(9, name="Sandbar")
-    lv.flat(50).slope(6, 2.5)
+    lv.flat(50)
+    cp2 = lv.x - 20
+    islet(lv, 10, 13, 12, lip=(5, 1.8), name="ReefIslet")
+    lv.flat(40)
+    m = mines(lv, 2, 24, before=25, pair=True)
+    f = ferry(lv, before=40, after=50)
+    cp3 = lv.x - 10
+    lv.flat(20)
+    islet(lv, 11, 13, 12, lip=(5, 2.0), name="ReefIslet")
+    lv.flat(40)
+    k = boat_ramp(lv, before=20)
+    islet(lv, 9, 12, 12, name="ReefIslet")
+    lv.flat(40).slope(7, 3.5)
+    lv.gap(24, dy=-3.5, name="OuterReef")
+    lv.flat(50)
+    cp4 = lv.x - 20
+    m3 = mines(lv, 3, 22, before=20, pair=True)
+    islet(lv, 10, 13, 12, lip=(5, 1.8), name="ReefIslet")
+    lv.flat(40)
+    f2 = ferry(lv, before=40, after=50, name="FerryB")
+    lv.flat(30)
+    islet(lv, 11, 13, 12, lip=(5, 2.0), name="ReefIslet")
+    lv.flat(40).slope(6, 2.5)
     last = lv.x
     lv.gap(18, dy=-5.5, name="Beach")
-    lv.slope(18, -2).flat(90)
+    lv.slope(18, -2).flat(100)
+    end = lv.x
     runout(lv)
     lv.start()
-    for i, x in enumerate(islets):
-        lv.bomb(x + 1.5, size=(0.9, 0.5, 0.9), name=f"ReefMine{i + 1}")
-    lv.checkpoint(islets[1] + 14, "CheckPoint1")
-    lv.checkpoint(lagoon + 25, "CheckPoint2")
-    lv.slide_deck(ferry, ferry + 9, lv.ground_y(ferry), "Ferry", lead=26, period=4.0)
-    lv.checkpoint(last + 40, "CheckPoint3")
-    lv.removable(last + 70, "Driftwood", material="ramp_wood")
-    lv.finish(last + 95)
-    for x, z, h in ((30, 18, 8), (islets[0] + 20, 20, 12), (islets[2] + 10, 16, 9), (lagoon + 50, 22, 14)):
-        lv.sea_stack(x, z, h)
-    for x in (islets[0] + 25, islets[1] + 40, lagoon + 60, last + 50):
-        lv.palm(x, z=4.5)
+    lv.mine(reefs[0] + 30, name="ReefMine1")
+    lv.checkpoint(reefs[1] + 14, "CheckPoint1")
+    lv.checkpoint(cp2, "CheckPoint2")
+    lv.checkpoint(cp3, "CheckPoint3")
+    lv.checkpoint(cp4, "CheckPoint4")
+    lv.removable(end - 60, "Driftwood", material="ramp_wood")
+    lv.finish(end - 40)
+    stacks(lv, (30, reefs[0] + 20, reefs[1] + 10, lagoon + 50, f + 30, last))
+    beach(lv, (reefs[0] + 25, reefs[1] + 40, lagoon + 60, last + 50, end))
     return lv
 
 
 def level40():
     lv = Level(40, "Lighthouse Point", "Mode 3, the last ride of the coast: harbour piers and a falling "
-               "gangway, a cliff drop, a ferry deck, jetties with mines, the cargo hammer and the "
-               "press, the reef's wide gaps and the finish under the lighthouse on the point.",
-               look=SHORE, sea=True)
-    lv.ground("Harbour", -20).flat(50)
+               "gangway, a cliff drop, ferry decks, jetties with mines, the cargo hammer and the press, "
+               "islets to land just right, the reef's wide gaps and the finish under the lighthouse "
+               "on the point.", look=SHORE, sea=True)
+    lv.ground("Harbour", -20, depth=10).flat(50)
     lv.close()
     lv.ground("PierA", 30, pier=True).flat(60)
     gangway = lv.x
     lv.gap(12, name="PierB", pier=True)
-    lv.flat(50)
-    ferry = lv.x
-    lv.gap(9, name="Point", pier=False, material="ground_rock", round=0.7)
-    lv.flat(40).ease(30, 6).flat(20).to(1, -4).slope(20, -2).flat(30)
+    lv.flat(20)
+    cp1 = lv.x - 10
+    f1 = ferry(lv, before=60, after=40, name="FerryA", pier=False, material="ground_rock", round=0.7)
+    lv.flat(20).ease(30, 6).flat(20).to(0.6, -4).slope(20, -2).flat(30)
     cp2 = lv.x - 15
     lv.slope(6, 2.5)
     jetties = []
-    for i, length in enumerate((36, 36)):
+    for i, length in enumerate((50, 40)):
         lv.gap(18, dy=-2.5, name=f"Jetty{i + 1}", pier=True)
         jetties.append(lv.x)
         lv.flat(length).slope(6, 2.5)
     lv.gap(18, dy=-2.5, name="Breakwater", pier=True)
-    bw = lv.x
-    lv.flat(120).slope(7, 3.5)
+    lv.flat(40)
+    islet(lv, 10, 13, 12, lip=(5, 1.8), name="JettyEnd")
+    lv.flat(30)
+    c = cargo(lv, lead=8, before=50)
+    p = dock_press(lv, before=60)
+    cp3 = lv.x - 10
+    m = mines(lv, 3, 22, before=25, pair=True)
+    islet(lv, 11, 13, 12, lip=(5, 2.0), name="Breakwater")
+    lv.flat(40)
+    k = boat_ramp(lv, before=20)
+    f2 = ferry(lv, before=40, after=50, name="FerryB")
+    cp4 = lv.x - 10
+    lv.flat(20)
+    islet(lv, 9, 12, 12, name="Reef")
+    lv.flat(40)
+    m2 = mines(lv, 2, 24, before=20, pair=True)
+    lv.slope(7, 3.5)
+    lv.gap(24, dy=-3.5, name="OuterReef")
+    lv.flat(50)
+    cp5 = lv.x - 20
+    lv.flat(20)
+    islet(lv, 10, 13, 12, lip=(5, 1.8), name="Reef")
+    lv.flat(40).slope(7, 3.5)
     reef = lv.x
     lv.gap(24, dy=-3.5, name="LighthousePoint", material="ground_sand")
     lv.flat(90)
+    end = lv.x
     runout(lv)
     lv.start()
-    lv.bridge(gangway, gangway + 12, lv.ground_y(gangway), 3, name="Gangway")
-    lv.checkpoint(ferry - 35, "CheckPoint1")
-    lv.slide_deck(ferry, ferry + 9, lv.ground_y(ferry), "Ferry", lead=26, period=4.0)
+    lv.bridge(gangway, gangway + 12, lv.ground_y(gangway - 1), 3, name="Gangway")
+    lv.checkpoint(cp1, "CheckPoint1")
     lv.checkpoint(cp2, "CheckPoint2")
-    for i, x in enumerate(jetties):
-        lv.bomb(x + 1.5, size=(0.9, 0.5, 0.9), name=f"JettyMine{i + 1}")
-    lv.hammer(bw + 25, "Cargo", lead=8, angle=70, period=3.0)
-    lv.crusher(bw + 95, "DockPress", lead=48, period=3.0)
-    lv.checkpoint(bw + 45, "CheckPoint3")
+    lv.mine(jetties[0] + 30, name="JettyMine")
+    lv.checkpoint(cp3, "CheckPoint3")
+    lv.checkpoint(cp4, "CheckPoint4")
+    lv.checkpoint(cp5, "CheckPoint5")
     lv.finish(reef + 50)
     lv.lighthouse(reef + 55, z=10, height=18)
-    for x, z in ((10, 12), (gangway + 6, 10), (ferry + 4, 13), (bw + 30, 11)):
-        lv.boat(x, z=z)
-    for x, z, h in ((jetties[0] + 15, 18, 10), (reef + 10, 16, 8)):
-        lv.sea_stack(x, z, h)
+    harbour(lv, (10, gangway + 6, f1 + 4, c + 30, f2 + 5))
+    stacks(lv, (jetties[0] + 15, reef + 10))
     return lv
 
 
-LEVELS = {n: f for n, f in ((32, level32), (33, level33), (34, level34), (35, level35), (36, level36),
-                            (37, level37), (38, level38), (39, level39), (40, level40))}
+LEVELS = {n: f for n, f in ((31, level31), (32, level32), (33, level33), (34, level34), (35, level35),
+                            (36, level36), (37, level37), (38, level38), (39, level39), (40, level40))}
