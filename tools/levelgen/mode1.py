@@ -262,6 +262,7 @@ def level5():
     lv.wedge(kick, 1.15, 2.0, name="SteepKicker")
     lv.checkpoint(cp2, "CheckPoint2")
     lv.log(log, 0.3)
+    lv.log(log + 24, 0.3)
     lv.rockfall(end - 60, "RockFall", dx=-10, height=7)
     lv.finish(end - 30)
     lv.house(mill + 10, z=12, w=6, h=4, material="stone")
@@ -280,16 +281,16 @@ def level6():
     cp1 = lv.x - 15
     lv.flat(10)
     lv.sign(lv.x, "STEEP WALL:\nFULL GAS")
-    lv.wall(8, steep=60)
-    lv.flat(90)
+    lv.wall(8, steep=60).flat(2).ease(52, -8)
+    lv.flat(40)
     kick = lv.x - 30
     lv.flat(40)
     lv.to(0.6, -4).slope(20, -2).flat(60)
     cp2 = lv.x - 45
     kerbs = lv.x - 25
     lv.flat(40).stairs(3, -1.2, 8, riser=0.4).flat(30)
-    lv.wall(10, steep=65, foot=9, lip=7)
-    lv.flat(80)
+    lv.wall(10, steep=65, foot=9, lip=7).flat(2).ease(65, -10)
+    lv.flat(30)
     rocks = lv.x - 30
     lv.slope(6, 2.5)
     rim = lv.x
@@ -303,6 +304,7 @@ def level6():
     lv.checkpoint(cp2, "CheckPoint2")
     lv.log(kerbs, 0.3, name="Kerb1", material="stone")
     lv.log(kerbs + 26, 0.3, name="Kerb2", material="stone")
+    lv.mine(22, name="PowderKeg")
     lv.rockfall(rocks, "WallCrumble", dx=14, height=9, z=3.2, size=1.6)
     lv.checkpoint(rim + 40, "CheckPoint3")
     lv.removable(end - 50, "QuarryGate", material="hazard")
@@ -386,6 +388,8 @@ def level8():
     lv.checkpoint(cp2, "CheckPoint2")
     lv.wedge(bank, 1.15, 2.0, name="SteepBank")
     lv.checkpoint(cp3, "CheckPoint3")
+    lv.mine(posts + 50, name="Keg1")
+    lv.mine(bank + 40, name="Keg2")
     lv.removable(end - 50, "ValleyGate", material="ramp_wood")
     lv.finish(end - 30)
     for i, x in enumerate(range(-10, 140, 8)):
@@ -480,6 +484,8 @@ def level10():
     lv.log(beams, 0.3, name="Beam1")
     lv.log(beams + 25, 0.3, name="Beam2")
     lv.log(beam3, 0.3, name="Beam3")
+    lv.mine(beam3 + 24, name="Keg1")
+    lv.mine(beam3 + 25.2, name="Keg2")
     lv.checkpoint(cp3, "CheckPoint3")
     lv.bridge(creek, creek + 12, lv.ground_y(creek), 3, name="CreekBridge")
     lv.wedge(kick, 1.15, 2.0, name="SteepKicker")
@@ -615,8 +621,8 @@ def level13():
     cliff(lv, 6, land=(25, -2))
     lv.flat(40)
     cp1 = lv.x - 15
-    lv.wall(10, steep=55, foot=10, lip=8)
-    lv.flat(60)
+    lv.wall(10, steep=55, foot=10, lip=8).flat(2).ease(65, -10)
+    lv.flat(45)
     slide = lv.x - 40
     lv.flat(20)
     t1 = table(lv, 9, 12, 12, name="Ledge")
@@ -625,16 +631,16 @@ def level13():
     kerbs = lv.x - 5
     lv.flat(40)
     cliff(lv, 6, land=(20, -2))
-    lv.flat(40).stairs(5, 0.5, 5).flat(50)
+    lv.flat(40).stairs(5, 0.5, 5, riser=0.6).flat(50)
     kick = lv.x - 35
     lv.flat(30)
     t2 = table(lv, 10, 12, 12, lip=(5, 1.8), name="Ledge2")
     lv.flat(50)
     cp3 = lv.x - 15
     lv.flat(20)
-    lv.wall(9, steep=55, foot=9, lip=7)
-    lv.flat(70)
-    kerb3 = lv.x - 40
+    lv.wall(9, steep=55, foot=9, lip=7).flat(2).ease(58, -9)
+    lv.flat(50)
+    kerb3 = lv.x - 25
     lv.flat(20)
     t3 = table(lv, 9, 12, 12, name="Ledge3")
     lv.flat(50)
@@ -655,6 +661,8 @@ def level13():
     lv.checkpoint(cp2, "CheckPoint2")
     lv.log(kerbs + 10, 0.3, name="Kerb1", material="stone")
     lv.log(kerbs + 35, 0.3, name="Kerb2", material="stone")
+    lv.mine(kerbs + 60, name="Keg1")
+    lv.mine(kerbs + 61.2, name="Keg2")
     lv.wedge(kick, 1.15, 2.0, name="SteepKicker", material="stone")
     lv.checkpoint(cp3, "CheckPoint3")
     lv.log(kerb3, 0.3, name="Kerb3", material="stone")

@@ -345,8 +345,10 @@ def level21():
     cp2 = lv.x - 20
     steep_kicker(lv)
     lv.ease(30, 5).flat(40)
-    lv.stairs(5, 0.5, 5).flat(30)
+    lv.stairs(5, 0.5, 5, riser=0.6).flat(30)
     cp3 = lv.x - 10
+    lv.flat(30)
+    table(lv, 9, 12, 12, name="HeapPit")
     lv.flat(30).ease(20, 3).flat(15).slope(5, 2)
     lv.gap(18, dy=-5, name="YardFloor")
     lv.slope(30, -6.5).flat(100)
@@ -418,7 +420,7 @@ def level23():
     table(lv, 10, 13, 12, lip=(5, 1.8), name="ParkPit")
     lv.flat(50)
     container_jump(lv, 2.5, 16, 3.0, before=20)
-    m = mines(lv, 1, before=25)
+    m = mines(lv, 2, 24, before=25, pair=True)
     cp3 = lv.x - 10
     lv.flat(30)
     table(lv, 9, 12, 12, name="ParkPit")
@@ -456,6 +458,7 @@ def level24():
     lv.flat(40)
     loop(lv, 6.0, before=30, after=15)
     loop(lv, 6.5, before=10, after=40)
+    press(lv, before=60)
     m2 = mines(lv, 2, 26, before=20, pair=True)
     cp3 = lv.x - 10
     loop(lv, 6.0, before=35, after=30)
@@ -542,7 +545,9 @@ def level26():
     lv.flat(40)
     cp3 = lv.x - 20
     h2 = hammer(lv, lead=8, before=50)
-    m = mines(lv, 2, 26, before=25)
+    table(lv, 9, 12, 12, name="DockPit")
+    lv.flat(30)
+    m = mines(lv, 2, 26, before=25, pair=True)
     steep_kicker(lv)
     loop(lv, 6.5, before=30)
     funbox(lv, 12, 24, 12, 2.0, before=10, material="hazard")
@@ -576,7 +581,7 @@ def level27():
     lv.flat(40)
     wall(lv, 8, steep=60)
     lv.flat(30)
-    m = mines(lv, 3, 24, before=25, pair=True)
+    m = mines(lv, 2, 24, before=25)
     cp3 = lv.x - 10
     b2 = hammer(lv, lead=8, bomb=True, before=60, name="Ball")
     steep_kicker(lv)

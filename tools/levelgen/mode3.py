@@ -378,6 +378,7 @@ def level37():
     lv.flat(20)
     islet(lv, 9, 12, 12, name="CliffIslet")
     lv.flat(40)
+    m0 = mines(lv, 2, 24, before=20, pair=True)
     k = boat_ramp(lv, before=20, after=50)
     lv.slope(6, 3)
     cove = lv.x
