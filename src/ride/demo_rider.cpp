@@ -37,9 +37,9 @@ constexpr float kKerbMax = 0.8f;
 constexpr float kRunOut = 2.5f;
 constexpr float kMaxFall = 12.0f;
 
-// The speeds it weighs at a lip, m/s.
+// The speeds it weighs at a lip, m/s: from what the bike reaches on the
+// flat down to a crawl.
 constexpr float kSlowest = 4.0f;
-constexpr float kFastest = 21.0f;
 constexpr float kSpeedStep = 0.5f;
 
 // Of a hop's flight (3.6 m/s up): the wheels are over a 0.4 m barrel from
@@ -149,10 +149,11 @@ std::pair<float, float> DemoRider::jump_speed(const std::vector<Sample>& course)
     return true;  // lands further on than it can see: read again nearer
   };
 
-  // The fastest band of speeds that land it; flat out if full speed does.
-  if (lands(kFastest) && lands(kTopSpeed)) return {kFlatOut, *edge.y};
+  // The fastest band of speeds that land it; flat out if full speed does,
+  // and a little less too.
+  if (lands(kTopSpeed) && lands(kTopSpeed - 1.0f)) return {kFlatOut, *edge.y};
   float high = 0.0f;
-  float v = kFastest;
+  float v = kTopSpeed;
   for (; v >= kSlowest; v -= kSpeedStep) {
     if (lands(v)) {
       high = v;
