@@ -108,6 +108,9 @@ std::string RideDriver::report() const {
   j["level"] = settings_.level;
   j["outcome"] = crashed_ || s.crashed ? "crashed" : (finished_ || s.finished ? "finished" : "running");
   j["ride_time"] = rounded(ride_time());
+  j["finish_time"] = finished_ && !crashed_ && ended_at_ && ride_start_
+                         ? nlohmann::ordered_json(rounded(*ended_at_ - *ride_start_))
+                         : nullptr;
   j["distance_to_finish"] = s.distance_to_finish ? nlohmann::ordered_json(rounded(*s.distance_to_finish)) : nullptr;
   j["frames"] = world_.time().frame();
   j["game_seconds"] = rounded(world_.time().time());

@@ -37,7 +37,9 @@ class RideDriver {
   /// The ride so far as one JSON object on one line: level, outcome
   /// ("crashed" once the bike has crashed, "finished" once it crossed the
   /// finish line, else "running"), ride_time (from "GO" in the game),
-  /// distance_to_finish (metres along the ground, null without a finish),
+  /// finish_time (ride_time when the bike crossed the finish line, null
+  /// before), distance_to_finish (metres along the ground, null without a
+  /// finish),
   /// frames, game_seconds, wall_seconds, bike_x and bike_speed (m/s), and
   /// ads_shown: the ads that came on screen per format (banner,
   /// interstitial, rewarded, rewarded_interstitial, app_open).
