@@ -301,10 +301,10 @@ TEST_F(LevelBuilder, ShippedLevelsLoadAndHaveACompleteCourse) {
     Object* finish = scene.find_with_tag("Finish");
     EXPECT_GT(finish->position().x - start->position().x, 250.0f);
     EXPECT_FALSE(level.get_components_in_children<CheckPointController>().empty());
-    const std::size_t scripted = scene.find_all_with_tag("AnimationOn").size() +
-                                 scene.find_all_with_tag("RigidOn").size() +
-                                 scene.find_all_with_tag("DestroyObject").size();
-    EXPECT_GE(scripted, 1u);
+    // The first level of each mode teaches with signs by the track.
+    std::size_t signs = 0;
+    for (const Object* o : level.children()) signs += o->find_child("Face") != nullptr ? 1 : 0;
+    EXPECT_GE(signs, 1u);
     // Something to ride on right under the start: the profile that spans
     // it lies at most 1.5 m below.
     const auto read = content::read_level_file(file);

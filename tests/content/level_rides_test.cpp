@@ -1,11 +1,17 @@
 // Every level can be finished: the game binary rides it headless with the
 // demo rider, as `moto-ridge --headless --level N --autopilot --seconds 150
 // --report` does, from the start and from each of its checkpoints (a resumed
-// ride starts standing, with no run-up), and at another frame rate. The
+// ride starts standing, with no run-up), and at another frame rate; the demo
+// rider's time earns three stars, close to the target set from it. The two
 // gentle first levels of each mode also finish with the throttle held and
-// nothing else, and a ride repeats exactly, so no level depends on luck. A
-// ride that leaves a level (the brake held from the start) ends in a crash.
+// nothing else, and no other level does. A ride repeats exactly, so no level
+// depends on luck. A ride that leaves a level (the brake held from the start)
+// ends in a crash.
 #include "content/level_format.h"
+#include "game_flow/game_modes.h"
+#include "game_flow/medals.h"
+#include "game_flow/menu_manager.h"
+#include "ride/body_trigger.h"
 #include "support/run_game.h"
 #include "support/temp_dir.h"
 
@@ -13,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -79,14 +86,41 @@ std::vector<std::string> checkpoint_names(int number) {
   return names;
 }
 
+std::optional<medals::Targets> medal_targets(int number) {
+  const auto read =
+      content::read_level_file(std::filesystem::path(MR_SHIPPED_LEVELS) / ("Level" + std::to_string(number) + ".json"));
+  return read ? read.level->medals : std::nullopt;
+}
+
 std::string level_name(const testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); }
+
+// The first two levels of each mode ask for nothing but the throttle.
+bool gentle(int level) {
+  const int first = modes::first_level(modes::mode_of_level(level));
+  return level == first || level == first + 1;
+}
 
 class LevelRide : public testing::TestWithParam<int> {};
 
-TEST_P(LevelRide, DemoRiderFinishesFromTheStart) {
-  const Ride r = ride(GetParam(), "--autopilot");
+// The targets are set from the demo rider's time: its ride earns three
+// stars, within a tenth of the three-star target (a level changed since its
+// targets were measured shows here; tools/levelgen/check.py --medals measures
+// them again).
+TEST_P(LevelRide, DemoRiderFinishesFromTheStartInThreeStarTime) {
+  const int number = GetParam();
+  const Ride r = ride(number, "--autopilot");
   EXPECT_EQ(r.code, 0);
-  EXPECT_EQ(r.outcome(), "finished") << r.cause() << "\n" << r.report.dump();
+  ASSERT_EQ(r.outcome(), "finished") << r.cause() << "\n" << r.report.dump();
+  const auto targets = medal_targets(number);
+  ASSERT_TRUE(targets.has_value());
+  ASSERT_TRUE(r.report["finish_time"].is_number()) << r.report.dump();
+  // The timer runs on from the line to the win screen.
+  const double run_on = modes::mode_of_level(number) == modes::Mode::one ? MenuManager::kMode1WinScreenSeconds
+                                                                         : BodyTrigger::kStopFreezeSeconds +
+                                                                               BodyTrigger::kStopFinishedSeconds;
+  const auto win_time = static_cast<float>(r.report["finish_time"].get<double>() + run_on);
+  EXPECT_EQ(medals::stars_for(win_time, targets), 3) << win_time << " s";
+  EXPECT_GT(win_time, 0.9f * targets->three_stars) << "the targets are far slower than the demo rider";
 }
 
 // Another frame rate lands the rider's controls on other physics steps: a
@@ -127,16 +161,18 @@ TEST_P(LevelRide, HoldingTheBrakeLeavesTheCourseAndEndsInACrash) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelRide, testing::Range(1, 41), level_name);
 
-// The first levels of each mode ask for nothing but the throttle.
-class GentleLevel : public testing::TestWithParam<int> {};
-
-TEST_P(GentleLevel, FinishesWithTheThrottleAlone) {
+// The throttle held and nothing else finishes the two first levels of each
+// mode and no other: every later level asks for a hop, a lean or an easing
+// off somewhere.
+TEST_P(LevelRide, TheThrottleAloneFinishesOnlyTheFirstTwoOfAMode) {
   MR_CONTENT_RIDES_ONLY_ONCE();
   const Ride r = ride(GetParam(), "--hold accelerate");
-  EXPECT_EQ(r.outcome(), "finished") << r.cause() << "\n" << r.report.dump();
+  if (gentle(GetParam())) {
+    EXPECT_EQ(r.outcome(), "finished") << r.cause() << "\n" << r.report.dump();
+  } else {
+    EXPECT_NE(r.outcome(), "finished") << r.report.dump();
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(Levels, GentleLevel, testing::Values(1, 2, 3, 4, 16, 17, 18, 31, 32, 33), level_name);
 
 // The last level of each mode, with the most moving pieces: two rides give
 // the same report, frame for frame (only the wall-clock time differs).

@@ -1,10 +1,11 @@
 // Every level the game ships, 1 to 40: its file is there and valid, it builds
 // into a course a ride can use (a start just above the ground, one finish
-// line ahead of it, two or three checkpoints on the way, each standing on the
-// ground a resumed ride drops onto), and it is as long as a level of the
-// game is meant to be.
+// line ahead of it, two to five checkpoints on the way, each standing on the
+// ground a resumed ride drops onto), it is as long as a level of the game is
+// meant to be, and it has its medal targets.
 #include "content/level_builder.h"
 #include "content/level_format.h"
+#include "game_flow/medals.h"
 
 #include "platform/physics.h"
 #include "ride/checkpoint_controller.h"
@@ -58,20 +59,26 @@ TEST_P(ShippedLevel, ValidatesAndBuildsACompleteCourse) {
   const engine::Vec3 from = start->position();
   const engine::Vec3 to = finishes.front()->position();
 
-  // 300 to 700 m from the start to the finish line.
+  // 300 to 1700 m from the start to the finish line: 20 s to 90 s of riding.
   EXPECT_GE(to.x - from.x, 300.0f);
-  EXPECT_LE(to.x - from.x, 700.0f);
+  EXPECT_LE(to.x - from.x, 1700.0f);
+
+  // The stars are earned against the level's own targets.
+  const auto* medals = level.get_component<LevelMedals>();
+  ASSERT_NE(medals, nullptr) << "no medal targets";
+  EXPECT_LT(medals->targets.three_stars, medals->targets.two_stars);
 
   // The bike is placed at the start and falls onto the course.
   const auto under_start = ground_below(from, 3.0f);
   ASSERT_TRUE(under_start.has_value()) << "nothing to ride on under the start";
   EXPECT_LT(from.y - *under_start, 1.5f);
 
-  // Two or three checkpoints on the way, in their own places; a resumed ride
-  // drops from 2 m above one, so each stands on the ground.
+  // Two to five checkpoints on the way (the longer the level, the more), in
+  // their own places; a resumed ride drops from 2 m above one, so each
+  // stands on the ground.
   const auto checkpoints = level.get_components_in_children<CheckPointController>();
   EXPECT_GE(checkpoints.size(), 2u);
-  EXPECT_LE(checkpoints.size(), 3u);
+  EXPECT_LE(checkpoints.size(), 5u);
   std::vector<std::string> names;
   for (const CheckPointController* cp : checkpoints) {
     const Object& o = cp->object();

@@ -369,8 +369,8 @@ def level22():
     lv = Level(22, "Crane Works", "Mode 2: under the cranes: a deck that a crane swings in across a "
                "pit (be there when it is), a container that drops from a hook ahead of a slow rider, "
                "a hammer to time, a table, a loop and mines by the crane rails.", look=YARD)
-    lv.ground("Works", -20, depth=10).flat(60)
-    cp1 = lv.x - 20
+    lv.ground("Works", -20, depth=10).flat(90)
+    cp1 = lv.x - 30
     d = deck(lv, before=60)
     c = crane_drop(lv, before=30)
     funbox(lv, 10, 24, 10, 2.0, before=10)

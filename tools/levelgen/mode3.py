@@ -315,8 +315,8 @@ def level36():
     lv = Level(36, "Ferry Crossing", "Mode 3: channels crossed on ferry decks that swing in across the "
                "water only for a moment; between them a pier with mines behind its kickers, a gangway "
                "that drops behind the rider and islets to land on gently.", look=SHORE, sea=True)
-    lv.ground("Quay", -20, depth=10).flat(40)
-    cp1 = lv.x - 20
+    lv.ground("Quay", -20, depth=10).flat(85)
+    cp1 = lv.x - 30
     f1 = ferry(lv, before=70, after=40, name="FerryA", pier=True)
     kicks = []
     for i in range(2):
