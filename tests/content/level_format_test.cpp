@@ -99,6 +99,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "medals: the targets must grow from three stars to one (40, 30, 50)"},
         BadLevel{"a medal target of no time", R"({"format": 1, "medals": {"three": 0, "two": 3, "one": 5}, "objects": []})",
                  "medals.three: 0 is out of range (1 to 3600)"},
+        BadLevel{"a loop too tight to ride round", level_with(R"({"kind": "loop", "radius": 2})"),
+                 "objects[2].radius: 2 is out of range (3 to 12)"},
+        BadLevel{"a loop with a size", level_with(R"({"kind": "loop", "size": [1, 1, 1]})"),
+                 "objects[2].size: unknown field for a loop (it has: name, kind, position, rotation, children, "
+                 "radius, depth, material, physics, notes)"},
+        BadLevel{"a sign without words", level_with(R"({"kind": "sign"})"),
+                 "objects[2].text: missing (a sign needs its words)"},
+        BadLevel{"a sign with a tab", level_with(R"({"kind": "sign", "text": "GO\tGO"})"),
+                 "objects[2].text: holds a control character other than a line break"},
         BadLevel{"a solid finish", level_with(R"({"kind": "box", "tag": "Finish"})"),
                  "objects[2].tag: \"Finish\" is not a tag a box can carry (Ground, Untagged)"},
         BadLevel{"a player tag", level_with(R"({"kind": "marker", "tag": "Player"})"),
@@ -212,7 +221,9 @@ TEST(LevelFormat, ReadsAValidLevelWithItsDefaults) {
       {"name": "Spinner", "kind": "animated", "children": [
         {"name": "Arm", "kind": "box", "animation": {"motion": "swing", "axis": [0, 0, 2], "angle": 45}, "notes": "x"}]},
       {"name": "Drop", "kind": "falling", "children": [{"name": "Crate", "kind": "box"}]},
-      {"name": "End", "kind": "trigger", "tag": "Finish", "position": [55, 2, 0]}
+      {"name": "End", "kind": "trigger", "tag": "Finish", "position": [55, 2, 0]},
+      {"name": "Ring", "kind": "loop", "position": [30, 0, 0]},
+      {"name": "Hint", "kind": "sign", "text": "HOP\nWITH SPACE"}
     ]})";
   const auto result = content::parse_level(text, "t.json");
   ASSERT_TRUE(result) << result.error;
@@ -224,7 +235,7 @@ TEST(LevelFormat, ReadsAValidLevelWithItsDefaults) {
   EXPECT_FLOAT_EQ(level.medals->three_stars, 21.5f);
   EXPECT_FLOAT_EQ(level.medals->two_stars, 27.0f);
   EXPECT_FLOAT_EQ(level.medals->one_star, 40.0f);
-  ASSERT_EQ(level.objects.size(), 8u);
+  ASSERT_EQ(level.objects.size(), 10u);
 
   const auto& road = level.objects[1];
   EXPECT_EQ(road.kind, LevelKind::ground);
@@ -260,6 +271,15 @@ TEST(LevelFormat, ReadsAValidLevelWithItsDefaults) {
   EXPECT_EQ(level.objects[6].tag, "RigidOn");
   EXPECT_EQ(level.objects[6].children.at(0).physics.body, content::BodyType::kinematic);
   EXPECT_EQ(level.objects[7].tag, "Finish");
+
+  const auto& ring = level.objects[8];
+  EXPECT_EQ(ring.tag, "Ground");
+  EXPECT_FLOAT_EQ(ring.radius, 6.0f);
+  EXPECT_EQ(ring.material, "ramp_wood");  // the look's ramp
+  const auto& hint = level.objects[9];
+  EXPECT_EQ(hint.tag, "Untagged");
+  EXPECT_EQ(hint.text, "HOP\nWITH SPACE");
+  EXPECT_EQ(hint.size, engine::Vec3(3.2f, 1.6f, 0.12f));
 }
 
 }  // namespace

@@ -1,16 +1,21 @@
 // The demo rider on the real bike template: which way it leans for the
 // frame's pitch in the air and on the ground, how it lines up with the
-// ground it is about to land on, and that it leaves a bike alone once the
-// bike is no longer the rider's.
+// ground it is about to land on, the speed it aims for at a jump, its hops,
+// and that it leaves a bike alone once the bike is no longer the rider's.
 #include "ride/demo_rider.h"
 
 #include "content/bike.h"
+#include "content/level_builder.h"
+#include "content/level_format.h"
 #include "platform/physics.h"
 #include "ride/camera_controller.h"
 #include "ride/motorcycle_controller.h"
 #include "support/headless_world.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
 
 using engine::Object;
 using engine::Vec3;
@@ -80,7 +85,7 @@ TEST(DemoRider, LeansAgainstThePitchInTheAirAndOnTheGround) {
     Rig rig(c.pitch, 30.0f, 0.0f, c.grounded);
     EXPECT_EQ(rig.bike->inAir, !c.grounded);
     EXPECT_EQ(rig.lean(), c.lean);
-    EXPECT_TRUE(rig.bike->accelerate) << "full throttle, always";
+    EXPECT_TRUE(rig.bike->accelerate) << "full throttle with no jump ahead";
   }
 }
 
@@ -106,6 +111,60 @@ TEST(DemoRider, ReadsTheCourseButNotTheBikeBelowIt) {
   EXPECT_NEAR(*below, 47.0f, 1e-3f);
   EXPECT_NEAR(normal.y, 1.0f, 1e-3f);
   EXPECT_FALSE(rig.rider->ground_at(150.0f, 50.0f)) << "past the end of the ground is a gap";
+}
+
+// A course built from level text with the bike standing at `x` and the demo
+// rider riding it, the wheels free.
+struct OnCourse {
+  testing_support::HeadlessWorld world{one_step_frames()};
+  Motorcycle_Controller* bike = nullptr;
+  DemoRider* rider = nullptr;
+
+  OnCourse(const std::string& objects, float x) {
+    const auto read = content::parse_level(
+        R"({"format": 1, "objects": [{"name": "Start", "kind": "marker"},
+            {"name": "Finish", "kind": "trigger", "tag": "Finish", "position": [400, 3, 0]}, )" + objects + "]}",
+        "course.json");
+    EXPECT_TRUE(read) << read.error;
+    engine::Scene& scene = world->scene();
+    scene.instantiate(content::build_level_template(*read.level, 1), Vec3(0.0f), engine::identity_rotation());
+    scene.create("PlayerCamera").add_component<CameraController>();
+    scene.instantiate(content::bike_template(), {x, 0.9f, 0}, engine::identity_rotation());
+    bike = Motorcycle_Controller::Instance.get();
+    rider = &scene.create("Autopilot").add_component<DemoRider>();
+    world.frames(2);
+    bike->UnFreezeWheels();
+  }
+};
+
+// A lip and a short table beyond it: full speed flies over the table into
+// the far pit, so it aims slower; with a long landing it goes flat out.
+TEST(DemoRider, EasesOffForAJumpThatFullSpeedWouldOvershoot) {
+  const std::string lip = R"({"name": "Road", "kind": "ground", "points": [[-30, 0], [40, 0], [45, 1.5]]}, )";
+  OnCourse table(lip + R"({"name": "Table", "kind": "ground", "points": [[53, 0], [62, 0], [65, 1]]},
+                          {"name": "Far", "kind": "ground", "points": [[77, 0], [300, 0]]})",
+                 20.0f);
+  EXPECT_LT(table.rider->target_speed(), 18.0f);
+  EXPECT_GT(table.rider->target_speed(), 10.0f);
+  OnCourse landing(lip + R"({"name": "Far", "kind": "ground", "points": [[53, 0], [300, 0]]})", 20.0f);
+  EXPECT_EQ(landing.rider->target_speed(), DemoRider::kFlatOut);
+}
+
+// A mine just ahead of the front wheel: it hops; one further on, not yet.
+TEST(DemoRider, HopsOverAMineAsItComes) {
+  const std::string road = R"({"name": "Road", "kind": "ground", "points": [[-30, 0], [300, 0]]}, )";
+  for (const float ahead : {1.8f, 6.0f}) {
+    SCOPED_TRACE(ahead);
+    OnCourse c(road + R"({"name": "Mine", "kind": "bomb", "position": [)" + std::to_string(20.0f + ahead) +
+                   R"(, 0.2, 0], "size": [0.8, 0.4, 0.8]})",
+               20.0f);
+    float rise = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+      c.world.frames(1);
+      rise = std::max(rise, c.bike->body->velocity().y);
+    }
+    EXPECT_EQ(rise > 2.0f, ahead < 3.0f) << "upward speed " << rise;
+  }
 }
 
 TEST(DemoRider, LeavesTheBikeAloneOnceItIsNotTheRiders) {
