@@ -75,6 +75,64 @@ engine::Font& sign_font() {
   return font;
 }
 
+// The board, its border and the words, as large as they fit.
+void paint_sign(engine::Texture& face, const std::string& text) {
+  const int width = face.width;
+  const int height = face.height;
+  const Vec4 board(0.93f, 0.90f, 0.80f, 1.0f);
+  const Vec4 border(0.22f, 0.16f, 0.10f, 1.0f);
+  const Vec4 ink(0.12f, 0.10f, 0.09f, 1.0f);
+  const int edge = std::max(3, height / 20);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const bool rim = x < edge || y < edge || x >= width - edge || y >= height - edge;
+      face.set_pixel(x, y, rim ? border : board);
+    }
+  }
+  engine::Font& font = sign_font();
+  if (!font.loaded() || text.empty()) return;
+  // The largest size at which every line fits inside the border.
+  const float room_x = static_cast<float>(width - 4 * edge);
+  const float room_y = static_cast<float>(height - 4 * edge);
+  int size = std::min(engine::Font::kMaxPixelSize, static_cast<int>(room_y));
+  std::vector<engine::TextLine> lines;
+  for (; size > 6; size -= 2) {
+    lines = font.break_lines(text, static_cast<float>(size), room_x);
+    const float tall = font.line_height(static_cast<float>(size)) * static_cast<float>(lines.size());
+    const bool fits = std::all_of(lines.begin(), lines.end(), [&](const engine::TextLine& l) { return l.width <= room_x; });
+    if (fits && tall <= room_y) break;
+  }
+  const float px = static_cast<float>(size);
+  const float line = font.line_height(px);
+  float top = 0.5f * (static_cast<float>(height) - line * static_cast<float>(lines.size()));
+  const engine::TextureRef& atlas = font.atlas();
+  for (const engine::TextLine& l : lines) {
+    float pen = 0.5f * (static_cast<float>(width) - l.width);
+    const float baseline = top + font.ascent(px);
+    char32_t before = 0;
+    for (char32_t c : l.text) {
+      if (before) pen += font.kerning(before, c, px);
+      if (const engine::AtlasGlyph* g = font.glyph(c, size)) {
+        const int x0 = static_cast<int>(std::lround(pen)) + g->offset.x;
+        const int y0 = static_cast<int>(std::lround(baseline)) + g->offset.y;
+        for (int gy = 0; gy < g->size.y; ++gy) {
+          for (int gx = 0; gx < g->size.x; ++gx) {
+            const int x = x0 + gx;
+            const int y = y0 + gy;
+            if (x < 0 || y < 0 || x >= width || y >= height) continue;
+            const float coverage = atlas->pixel(g->position.x + gx, g->position.y + gy).a;
+            if (coverage <= 0.0f) continue;
+            face.set_pixel(x, y, glm::mix(face.pixel(x, y), ink, coverage));
+          }
+        }
+      }
+      pen += font.advance(c, px);
+      before = c;
+    }
+    top += line;
+  }
+}
+
 }  // namespace
 
 std::vector<Vec2> loop_outline(float radius, float thickness, float from, float to) {
@@ -107,59 +165,8 @@ void build_loop(Object& o, const LevelObject& d) {
 engine::TextureRef sign_face(std::string_view text, int width, int height) {
   auto face = std::make_shared<engine::Texture>("sign", width, height);
   face->repeat = false;
-  const Vec4 board(0.93f, 0.90f, 0.80f, 1.0f);
-  const Vec4 border(0.22f, 0.16f, 0.10f, 1.0f);
-  const Vec4 ink(0.12f, 0.10f, 0.09f, 1.0f);
-  const int edge = std::max(3, height / 20);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const bool rim = x < edge || y < edge || x >= width - edge || y >= height - edge;
-      face->set_pixel(x, y, rim ? border : board);
-    }
-  }
-  engine::Font& font = sign_font();
-  if (!font.loaded() || text.empty()) return face;
-  // The largest size at which every line fits inside the border.
-  const float room_x = static_cast<float>(width - 4 * edge);
-  const float room_y = static_cast<float>(height - 4 * edge);
-  int size = std::min(engine::Font::kMaxPixelSize, static_cast<int>(room_y));
-  std::vector<engine::TextLine> lines;
-  for (; size > 6; size -= 2) {
-    lines = font.break_lines(text, static_cast<float>(size), room_x);
-    const float tall = font.line_height(static_cast<float>(size)) * static_cast<float>(lines.size());
-    const bool fits = std::all_of(lines.begin(), lines.end(), [&](const engine::TextLine& l) { return l.width <= room_x; });
-    if (fits && tall <= room_y) break;
-  }
-  const float px = static_cast<float>(size);
-  const float line = font.line_height(px);
-  float top = 0.5f * (static_cast<float>(height) - line * static_cast<float>(lines.size()));
-  const engine::TextureRef& atlas = font.atlas();
-  for (const engine::TextLine& l : lines) {
-    float pen = 0.5f * (static_cast<float>(width) - l.width);
-    const float baseline = top + font.ascent(px);
-    char32_t before = 0;
-    for (char32_t c : l.text) {
-      if (before) pen += font.kerning(before, c, px);
-      if (const engine::AtlasGlyph* g = font.glyph(c, size)) {
-        const int x0 = static_cast<int>(std::lround(pen)) + g->offset.x;
-        const int y0 = static_cast<int>(std::lround(baseline)) + g->offset.y;
-        for (int gy = 0; gy < g->size.y; ++gy) {
-          for (int gx = 0; gx < g->size.x; ++gx) {
-            const int x = x0 + gx;
-            const int y = y0 + gy;
-            if (x < 0 || y < 0 || x >= width || y >= height) continue;
-            const float coverage = atlas->pixel(g->position.x + gx, g->position.y + gy).a;
-            if (coverage <= 0.0f) continue;
-            face->set_pixel(x, y, glm::mix(face->pixel(x, y), ink, coverage));
-          }
-        }
-      }
-      pen += font.advance(c, px);
-      before = c;
-    }
-    top += line;
-  }
-  face->touch();
+  // Painted when first drawn: a headless ride never paints its signs.
+  face->paint_later([words = std::string(text)](engine::Texture& t) { paint_sign(t, words); });
   return face;
 }
 
