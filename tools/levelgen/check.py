@@ -95,7 +95,8 @@ def measure_medals(levels, env, workers):
             print(f"Level{n}: {report['outcome']} {logs}", file=sys.stderr)
             bad += 1
             continue
-        win = report["finish_time"] + medals.RUN_ON[medals.mode_of(n)]
+        # As demo_times.json keeps it, so that the table and the files agree.
+        win = round(report["finish_time"] + medals.RUN_ON[medals.mode_of(n)], 2)
         times[n] = win
         three, two, one = medals.targets(win)
         print(f"| {n} | {win:.1f} s | {three:g} | {two:g} | {one:g} |")

@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
-"""Writes the generated level files (Level2-15, Level17-30, Level32-40).
+"""Writes the level files, Level1 to Level40, with their medal targets.
 
     tools/levelgen/generate.py                 # into resources/levels/
     tools/levelgen/generate.py --out DIR 7 12  # only levels 7 and 12, into DIR
 
-Levels 1, 16 and 31 are written by hand and are left alone. Each level is a
-function in mode1.py, mode2.py or mode3.py; check the result with
-build/release/tools/level-check and ride it with build/release/tools/level-ride.
+Each level is a function in mode1.py, mode2.py or mode3.py; its medal
+targets come from the demo rider's time in demo_times.json (medals.py).
+Check the result with build/release/tools/level-check, ride it with
+build/release/tools/level-ride and tools/levelgen/check.py.
 """
 
 import argparse
