@@ -10,6 +10,8 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 
 namespace content {
 namespace {
@@ -91,17 +93,25 @@ void paint_sign(engine::Texture& face, const std::string& text) {
   }
   engine::Font& font = sign_font();
   if (!font.loaded() || text.empty()) return;
-  // The largest size at which every line fits inside the border.
+  // The largest size at which every line fits inside the border: first
+  // with the lines as written, and only if that would make the words small,
+  // wrapped where they must be.
   const float room_x = static_cast<float>(width - 4 * edge);
   const float room_y = static_cast<float>(height - 4 * edge);
-  int size = std::min(engine::Font::kMaxPixelSize, static_cast<int>(room_y));
-  std::vector<engine::TextLine> lines;
-  for (; size > 6; size -= 2) {
-    lines = font.break_lines(text, static_cast<float>(size), room_x);
-    const float tall = font.line_height(static_cast<float>(size)) * static_cast<float>(lines.size());
-    const bool fits = std::all_of(lines.begin(), lines.end(), [&](const engine::TextLine& l) { return l.width <= room_x; });
-    if (fits && tall <= room_y) break;
-  }
+  auto fit = [&](float wrap_at, int smallest) {
+    std::vector<engine::TextLine> lines;
+    for (int size = std::min(engine::Font::kMaxPixelSize, static_cast<int>(room_y)); size >= smallest; size -= 2) {
+      lines = font.break_lines(text, static_cast<float>(size), wrap_at);
+      const float tall = font.line_height(static_cast<float>(size)) * static_cast<float>(lines.size());
+      const bool fits =
+          std::all_of(lines.begin(), lines.end(), [&](const engine::TextLine& l) { return l.width <= room_x; });
+      if (fits && tall <= room_y) return std::pair{size, lines};
+    }
+    return std::pair{0, lines};
+  };
+  auto [size, lines] = fit(0.0f, height / 8);
+  if (size == 0) std::tie(size, lines) = fit(room_x, 6);
+  if (size == 0) return;
   const float px = static_cast<float>(size);
   const float line = font.line_height(px);
   float top = 0.5f * (static_cast<float>(height) - line * static_cast<float>(lines.size()));
