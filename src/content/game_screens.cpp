@@ -446,7 +446,7 @@ engine::ObjectTemplate level_button_template() {
       lit.raycast_target = false;
       script.stars.emplace_back(&lit.object());
     }
-    script._BestLabel = &ui::label(medals, "BestLabel", "", {0.5f, 0.0f}, {120, 24}, 18, {0, 30}, palette::kTextDim);
+    script._BestLabel = &ui::label(medals, "BestLabel", "", {0.5f, 0.0f}, {120, 24}, 18, {0, 30}, palette::kText);
   });
 }
 
