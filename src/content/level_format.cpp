@@ -75,8 +75,7 @@ Names kind_fields(LevelKind kind) {
   static constexpr std::array removable = {std::string_view("size"), std::string_view("material")};
   static constexpr std::array loop = {std::string_view("radius"), std::string_view("depth"),
                                       std::string_view("material"), std::string_view("physics")};
-  static constexpr std::array sign = {std::string_view("text"), std::string_view("size"),
-                                      std::string_view("material")};
+  static constexpr std::array sign = {std::string_view("text"), std::string_view("size"), std::string_view("material")};
   switch (kind) {
     case LevelKind::box:
     case LevelKind::wedge: return shape;

@@ -40,8 +40,7 @@ void draw(Object& o, engine::MeshRef mesh, engine::MaterialRef material) {
 engine::MeshCollider& loop_stretch(Object& loop, std::string_view name, const LevelObject& d, float from, float to) {
   Object& o = part(loop, name, Vec3(0.0f));
   o.set_tag(d.tag);
-  const engine::MeshRef mesh =
-      engine::meshes::extrude(loop_outline(d.radius, kLoopThickness, from, to), d.depth, 2.0f);
+  const engine::MeshRef mesh = engine::meshes::extrude(loop_outline(d.radius, kLoopThickness, from, to), d.depth, 2.0f);
   draw(o, mesh, level_material(d.material));
   auto& c = o.add_component<engine::MeshCollider>();
   c.mesh = mesh;

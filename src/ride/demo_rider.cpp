@@ -48,16 +48,17 @@ constexpr float kHopEarliest = 0.12f;
 
 float wrap(float angle) { return std::atan2(std::sin(angle), std::cos(angle)); }
 
+// What a look at the course sees: not the bike and its rider, nor a loop,
+// which is ridden through.
+std::uint32_t course_mask(engine::Scene& scene) {
+  return ~((1u << scene.layer("Motorcycle")) | (1u << scene.layer("Ragdoll")) | (1u << scene.layer("Loop")));
+}
+
 }  // namespace
 
 std::optional<float> DemoRider::ground_at(float x, float from_y, engine::Vec3* normal) const {
   if (!world().has_physics()) return std::nullopt;
-  engine::Scene& s = scene();
-  // The bike and its rider are not the course, nor is a loop, which is
-  // ridden through.
-  const std::uint32_t mask =
-      ~((1u << s.layer("Motorcycle")) | (1u << s.layer("Ragdoll")) | (1u << s.layer("Loop")));
-  const auto hit = world().physics().raycast({x, from_y, 0.0f}, {0.0f, -1.0f, 0.0f}, kRayLength, mask);
+  const auto hit = world().physics().raycast({x, from_y, 0.0f}, {0.0f, -1.0f, 0.0f}, kRayLength, course_mask(scene()));
   if (!hit) return std::nullopt;
   if (normal) *normal = hit->normal;
   return hit->point.y;
@@ -65,14 +66,12 @@ std::optional<float> DemoRider::ground_at(float x, float from_y, engine::Vec3* n
 
 DemoRider::Sample DemoRider::look_down(float x, float from_y) const {
   Sample s{x, std::nullopt, false};
+  if (!world().has_physics()) return s;
+  const std::uint32_t mask = course_mask(scene());
   float top = from_y;
   // Scenery and hazards over the lane are seen through; the ground and the
   // blocks under them are what a wheel meets.
   for (int tries = 0; tries < 4; ++tries) {
-    if (!world().has_physics()) return s;
-    engine::Scene& sc = scene();
-    const std::uint32_t mask =
-        ~((1u << sc.layer("Motorcycle")) | (1u << sc.layer("Ragdoll")) | (1u << sc.layer("Loop")));
     const auto hit = world().physics().raycast({x, top, 0.0f}, {0.0f, -1.0f, 0.0f}, kRayLength, mask);
     if (!hit || !hit->collider) return s;
     const engine::Object& o = hit->collider->object();
@@ -258,8 +257,7 @@ void DemoRider::update() {
   bool brake = false;
   if (target_speed_ != kFlatOut && !bike->inAir) {
     const float wheels = p.y - 0.6f;
-    const float wanted =
-        std::sqrt(std::max(1.0f, target_speed_ * target_speed_ + 2.0f * kGravity * (lip_y_ - wheels)));
+    const float wanted = std::sqrt(std::max(1.0f, target_speed_ * target_speed_ + 2.0f * kGravity * (lip_y_ - wheels)));
     brake = speed > wanted + 0.5f;
     accelerate = speed < wanted - 0.3f;
   }

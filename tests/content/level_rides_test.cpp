@@ -19,8 +19,8 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
-#include <optional>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -115,9 +115,9 @@ TEST_P(LevelRide, DemoRiderFinishesFromTheStartInThreeStarTime) {
   ASSERT_TRUE(targets.has_value());
   ASSERT_TRUE(r.report["finish_time"].is_number()) << r.report.dump();
   // The timer runs on from the line to the win screen.
-  const double run_on = modes::mode_of_level(number) == modes::Mode::one ? MenuManager::kMode1WinScreenSeconds
-                                                                         : BodyTrigger::kStopFreezeSeconds +
-                                                                               BodyTrigger::kStopFinishedSeconds;
+  const double run_on = modes::mode_of_level(number) == modes::Mode::one
+                            ? MenuManager::kMode1WinScreenSeconds
+                            : BodyTrigger::kStopFreezeSeconds + BodyTrigger::kStopFinishedSeconds;
   const auto win_time = static_cast<float>(r.report["finish_time"].get<double>() + run_on);
   EXPECT_EQ(medals::stars_for(win_time, targets), 3) << win_time << " s";
   EXPECT_GT(win_time, 0.9f * targets->three_stars) << "the targets are far slower than the demo rider";

@@ -1,6 +1,6 @@
 // Saved progress: the unlock keys, best times and stars.
-#include "game_flow/medals.h"
 #include "game_flow/progress.h"
+#include "game_flow/medals.h"
 #include "platform/log.h"
 #include "platform/store.h"
 

@@ -123,7 +123,8 @@ struct OnCourse {
   OnCourse(const std::string& objects, float x) {
     const auto read = content::parse_level(
         R"({"format": 1, "objects": [{"name": "Start", "kind": "marker"},
-            {"name": "Finish", "kind": "trigger", "tag": "Finish", "position": [400, 3, 0]}, )" + objects + "]}",
+            {"name": "Finish", "kind": "trigger", "tag": "Finish", "position": [400, 3, 0]}, )" +
+            objects + "]}",
         "course.json");
     EXPECT_TRUE(read) << read.error;
     engine::Scene& scene = world->scene();
