@@ -9,6 +9,7 @@
 #include "platform/sdl/sdl_window.h"
 #include "platform/sim_ads/install.h"
 #include "platform/ui.h"
+#include "platform/window.h"
 
 namespace app {
 
@@ -20,21 +21,21 @@ bool install_backends(engine::World& world, const BackendOptions& options) {
     auto opened = engine::SdlWindow::open(
         world, engine::WindowSettings{.fullscreen = options.fullscreen, .gles = options.gles, .vsync = options.vsync});
     if (!opened) return false;
-    window = &world.install(std::move(opened));
+    window = &world.install_service<engine::Window>(std::move(opened));
   }
-  world.install(engine::make_bullet_physics(world));
-  world.install(std::make_unique<engine::ParticleSystem>(world));
+  world.install_service<engine::PhysicsWorld>(engine::make_bullet_physics(world));
+  world.install_service<engine::ParticleSystem>(std::make_unique<engine::ParticleSystem>(world));
   if (window) {
-    world.install(engine::open_audio(world));
+    world.install_service<engine::AudioSystem>(engine::open_audio(world));
     auto renderer = engine::GlRenderer::create(world, *window, {.count_pixels = options.count_pixels});
     if (!renderer) return false;
-    world.install(std::move(renderer));
+    world.install_service<engine::Renderer>(std::move(renderer));
   } else {
-    world.install(std::make_unique<engine::AudioSystem>(world));
-    world.install(std::make_unique<engine::Renderer>(world));
+    world.install_service<engine::AudioSystem>(std::make_unique<engine::AudioSystem>(world));
+    world.install_service<engine::Renderer>(std::make_unique<engine::Renderer>(world));
   }
   engine::install_local_analytics(world, options.analytics);
-  world.install(std::make_unique<engine::Ui>(world));
+  world.install_service<engine::Ui>(std::make_unique<engine::Ui>(world));
   // The ad network after the UI: it hears the frame's keys after the UI
   // and keeps them from the game while a full-screen ad is up.
   engine::ConsentSettings consent;

@@ -20,10 +20,7 @@ void AudioClip::prepare() const {
   made = std::async(std::launch::async, std::exchange(make, nullptr)).share();
 }
 
-AudioSystem* AudioSource::system() const {
-  World& w = world();
-  return w.has_audio() ? &w.audio() : nullptr;
-}
+AudioSystem* AudioSource::system() const { return world().find<AudioSystem>(); }
 
 void AudioSource::set_volume(float v) {
   v = std::clamp(v, 0.0f, 1.0f);
@@ -76,10 +73,6 @@ void AudioSource::update() {
     const double length = static_cast<double>(clip->length()) / static_cast<double>(pitch_);
     if (world().time().real_time() - play_started_ >= length) playing_ = false;
   }
-}
-
-AudioSystem::~AudioSystem() {
-  if (world_.has_audio() && &world_.audio() == this) world_.set_audio(nullptr);
 }
 
 void AudioSystem::set_listener_volume(float v) { listener_volume_ = std::clamp(v, 0.0f, 1.0f); }

@@ -112,8 +112,7 @@ struct PlayedSound {
 /// source_* hooks to make it heard.
 class AudioSystem : public System {
  public:
-  explicit AudioSystem(World& world) : world_(world) { world.set_audio(this); }
-  ~AudioSystem() override;
+  explicit AudioSystem(World& world) : world_(world) {}
 
   /// True when sounds are heard (a device is open): then clips that are
   /// costly to make are worth preparing ahead. The null backend hears nothing.

@@ -42,10 +42,6 @@ void ParticleEmitter::on_disable() {
   carry_ = 0.0f;
 }
 
-ParticleSystem::~ParticleSystem() {
-  if (world_.has_particles() && &world_.particles() == this) world_.set_particles(nullptr);
-}
-
 void ParticleSystem::frame_late() {
   const float dt = world_.time().delta();
   for (ParticleEmitter* e : emitters_) e->simulate(dt);

@@ -68,8 +68,7 @@ class ParticleEmitter : public Component {
 /// Simulates every active emitter once a frame (after the late updates).
 class ParticleSystem : public System {
  public:
-  explicit ParticleSystem(World& world) : world_(world) { world.set_particles(this); }
-  ~ParticleSystem() override;
+  explicit ParticleSystem(World& world) : world_(world) {}
 
   void frame_late() override;
   /// Emitters alive now, in the order they became active.

@@ -7,10 +7,7 @@ namespace {
 
 // The world's physics, or nullptr in worlds without one (plain scene tests):
 // there the components keep their settings and simulate nothing.
-PhysicsWorld* physics_of(const Component& c) {
-  World& w = c.world();
-  return w.has_physics() ? &w.physics() : nullptr;
-}
+PhysicsWorld* physics_of(const Component& c) { return c.world().find<PhysicsWorld>(); }
 
 }  // namespace
 

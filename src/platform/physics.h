@@ -343,8 +343,8 @@ class PhysicsWorld : public System {
   virtual void set_body_sleeping(RigidBody& body, bool asleep) = 0;
 };
 
-/// Creates the Bullet physics world for `world` and announces it there
-/// (World::set_physics). Install the result with World::install.
+/// Creates the Bullet physics world for `world`. Install the result with
+/// World::install_service<PhysicsWorld>, which makes it the world's physics.
 std::unique_ptr<PhysicsWorld> make_bullet_physics(World& world);
 
 }  // namespace engine

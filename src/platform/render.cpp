@@ -410,10 +410,6 @@ Mat4 Camera::projection(float aspect) const {
   return glm::perspective(fov_degrees * kDegToRad, aspect, near_plane, far_plane);
 }
 
-Renderer::~Renderer() {
-  if (world_.has_renderer() && &world_.renderer() == this) world_.set_renderer(nullptr);
-}
-
 bool Renderer::request_screenshot(const std::filesystem::path& path) {
   world_.log().error("no screenshot of {}: nothing is drawn without a window", path.string());
   return false;

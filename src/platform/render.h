@@ -217,8 +217,7 @@ struct OverlayDrawList {
 /// class is the null renderer (headless): it keeps the state, draws nothing.
 class Renderer : public System {
  public:
-  explicit Renderer(World& world) : world_(world) { world.set_renderer(this); }
-  ~Renderer() override;
+  explicit Renderer(World& world) : world_(world) {}
 
   /// The scene's sky; null: the camera's clear colour.
   const MaterialRef& sky() const { return sky_; }

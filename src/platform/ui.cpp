@@ -534,11 +534,9 @@ struct Ui::Data {
   }
 };
 
-Ui::Ui(World& world) : data_(std::make_unique<Data>()), world_(world) { world.set_ui(this); }
+Ui::Ui(World& world) : data_(std::make_unique<Data>()), world_(world) {}
 
-Ui::~Ui() {
-  if (world_.has_ui() && &world_.ui() == this) world_.set_ui(nullptr);
-}
+Ui::~Ui() = default;
 
 void Ui::add(UiCanvas& c) {
   if (std::find(data_->canvases.begin(), data_->canvases.end(), &c) == data_->canvases.end()) {

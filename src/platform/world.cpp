@@ -38,27 +38,6 @@ Store& World::store() {
 
 void World::set_store(std::unique_ptr<Store> store) { store_ = std::move(store); }
 
-PhysicsWorld& World::physics() {
-  MR_ASSERT(physics_ != nullptr);
-  return *physics_;
-}
-AudioSystem& World::audio() {
-  MR_ASSERT(audio_ != nullptr);
-  return *audio_;
-}
-ParticleSystem& World::particles() {
-  MR_ASSERT(particles_ != nullptr);
-  return *particles_;
-}
-Renderer& World::renderer() {
-  MR_ASSERT(renderer_ != nullptr);
-  return *renderer_;
-}
-Ui& World::ui() {
-  MR_ASSERT(ui_ != nullptr);
-  return *ui_;
-}
-
 void World::register_system(System& s) { hook_systems_.push_back(&s); }
 
 float World::next_frame_time() {
@@ -75,7 +54,7 @@ void World::run_frame() {
   const int steps = time_.begin_frame(next_frame_time());
   log_->set_frame(time_.frame());
   scheduler_->begin_frame(time_.frame(), time_.time(), time_.real_time());
-  if (window_) window_->poll_events(input_);
+  if (Window* window = this->window()) window->poll_events(input_);
   main_thread_->drain();
   for (auto& hook : frame_hooks_) hook();
   for (System* s : hook_systems_) s->frame_begin();
@@ -102,7 +81,7 @@ void World::run_frame() {
   // 7. Drawing.
   for (auto& hook : before_draw_hooks_) hook();
   for (System* s : hook_systems_) s->render();
-  if (window_) window_->present();
+  if (Window* window = this->window()) window->present();
 
   // 8. Sequences waiting for the end of the frame.
   scheduler_->resume_end_of_frame();

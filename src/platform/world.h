@@ -18,6 +18,7 @@
 //   9. destructions that are due, then a scene load that was asked for
 #pragma once
 
+#include "platform/assert.h"
 #include "platform/device.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -33,7 +34,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <typeindex>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -96,7 +97,8 @@ class World {
 
   // --- Backends ------------------------------------------------------------
   /// Installs a system; the world owns it and calls its hooks in install
-  /// order. Returns it for convenience.
+  /// order. Returns it for convenience. A facility that others look up (the
+  /// physics, the renderer, ...) is installed with install_service instead.
   template <class T>
   T& install(std::unique_ptr<T> system) {
     T& ref = *system;
@@ -108,61 +110,62 @@ class World {
   // --- Services ------------------------------------------------------------
   // One registry finds every facility and outside service by the interface
   // that game code asks for (the physics world, the audio system, the
-  // analytics services, the ad network). A backend registers itself under
-  // its interface; one service per interface, and a later registration
-  // replaces the earlier one (a test installs a fake over the real thing).
+  // renderer, the UI, the window, the analytics services, the ad network).
+  // A backend is registered under its interface by whoever installs it; one
+  // service per interface, and a later registration replaces the earlier one
+  // (a test installs a fake over the real thing).
 
   /// Installs `service` as the world's `Interface`; the world owns it and
-  /// destroys it with its systems, in reverse install order. Returns it.
-  template <class Interface>
-  Interface& install_service(std::unique_ptr<Interface> service) {
-    Interface& ref = *service;
-    install(std::make_unique<OwnedService<Interface>>(std::move(service)));
+  /// destroys it with its systems, in reverse install order. A service that
+  /// is a System (physics, audio, the renderer) takes part in the frame loop
+  /// at its place in the install order. Returns it.
+  template <class Interface, class Service>
+  Service& install_service(std::unique_ptr<Service> service) {
+    static_assert(std::is_base_of_v<Interface, Service>, "a service implements the interface it is installed as");
+    Service& ref = *service;
+    if constexpr (std::is_base_of_v<System, Service>) {
+      install(std::move(service));
+    } else {
+      install(std::make_unique<OwnedService<Interface>>(std::move(service)));
+    }
     provide<Interface>(ref);
     return ref;
   }
   /// Registers `service`, owned elsewhere, as the world's `Interface`. It
-  /// must stay alive until the world ends or `withdraw<Interface>()`.
+  /// must stay alive until the world ends or `withdraw<Interface>()`. Its
+  /// System hooks, if it has any, are not called.
   template <class Interface>
   void provide(Interface& service) {
-    services_[std::type_index(typeid(Interface))] = &service;
+    services_[service_key<Interface>()] = &service;
   }
   /// Forgets the world's `Interface`, if `service` is still the one registered.
   template <class Interface>
   void withdraw(const Interface& service) {
-    auto it = services_.find(std::type_index(typeid(Interface)));
+    auto it = services_.find(service_key<Interface>());
     if (it != services_.end() && it->second == &service) services_.erase(it);
   }
   /// The world's `Interface`, or nullptr if none is registered. Valid until
   /// the world ends or the service is replaced; do not keep it across frames.
   template <class Interface>
   Interface* find() const {
-    auto it = services_.find(std::type_index(typeid(Interface)));
+    auto it = services_.find(service_key<Interface>());
     return it == services_.end() ? nullptr : static_cast<Interface*>(it->second);
   }
 
-  /// The installed facilities; each asserts that one is installed.
-  PhysicsWorld& physics();
-  AudioSystem& audio();
-  ParticleSystem& particles();
-  Renderer& renderer();
-  Ui& ui();
-  bool has_physics() const { return physics_ != nullptr; }
-  bool has_audio() const { return audio_ != nullptr; }
-  bool has_ui() const { return ui_ != nullptr; }
-  bool has_particles() const { return particles_ != nullptr; }
-  bool has_renderer() const { return renderer_ != nullptr; }
+  /// The installed facilities (found in the registry); each asserts that
+  /// one is installed.
+  PhysicsWorld& physics() { return required<PhysicsWorld>(); }
+  AudioSystem& audio() { return required<AudioSystem>(); }
+  ParticleSystem& particles() { return required<ParticleSystem>(); }
+  Renderer& renderer() { return required<Renderer>(); }
+  Ui& ui() { return required<Ui>(); }
+  bool has_physics() const { return find<PhysicsWorld>() != nullptr; }
+  bool has_audio() const { return find<AudioSystem>() != nullptr; }
+  bool has_ui() const { return find<Ui>() != nullptr; }
+  bool has_particles() const { return find<ParticleSystem>() != nullptr; }
+  bool has_renderer() const { return find<Renderer>() != nullptr; }
   /// The window, or nullptr when headless.
-  Window* window() { return window_; }
-
-  // Backends announce themselves with these (from their constructors or
-  // factories), so the world can hand them out.
-  void set_physics(PhysicsWorld* p) { physics_ = p; }
-  void set_audio(AudioSystem* a) { audio_ = a; }
-  void set_particles(ParticleSystem* p) { particles_ = p; }
-  void set_renderer(Renderer* r) { renderer_ = r; }
-  void set_ui(Ui* u) { ui_ = u; }
-  void set_window(Window* w) { window_ = w; }
+  Window* window() const { return find<Window>(); }
 
   // --- Running ---------------------------------------------------------------
   /// Runs one frame (all nine steps).
@@ -190,6 +193,21 @@ class World {
     std::unique_ptr<Interface> service_;
   };
 
+  // An interface's key in the registry: the address of a variable made for
+  // that interface alone (writable, so no linker folds two of them into
+  // one), so interfaces that are only declared here can be looked up.
+  template <class Interface>
+  static const void* service_key() {
+    static char key = 0;
+    return &key;
+  }
+  template <class Interface>
+  Interface& required() const {
+    Interface* service = find<Interface>();
+    MR_ASSERT(service != nullptr);
+    return *service;
+  }
+
   void register_system(System& s);
   float next_frame_time();
 
@@ -209,13 +227,7 @@ class World {
   std::vector<System*> hook_systems_;
   std::vector<std::function<void()>> frame_hooks_;
   std::vector<std::function<void()>> before_draw_hooks_;
-  std::unordered_map<std::type_index, void*> services_;
-  PhysicsWorld* physics_ = nullptr;
-  AudioSystem* audio_ = nullptr;
-  ParticleSystem* particles_ = nullptr;
-  Renderer* renderer_ = nullptr;
-  Ui* ui_ = nullptr;
-  Window* window_ = nullptr;
+  std::unordered_map<const void*, void*> services_;  // service_key() -> the service
   bool quit_ = false;
   std::int64_t last_clock_ns_ = -1;
 };

@@ -35,7 +35,7 @@ TEST(OpenAlAudio, WithoutADeviceTheGameRunsOnTheNullAudio) {
   EXPECT_EQ(dynamic_cast<engine::OpenAlAudio*>(audio.get()), nullptr);
   EXPECT_EQ(world.log().lines().size(), 1u);
   EXPECT_TRUE(world.log().contains("no audio device \"no such device\""));
-  world.install(std::move(audio));
+  world.install_service<engine::AudioSystem>(std::move(audio));
 
   auto& source = world.scene().create("Menu").add_component<AudioSource>();
   source.clip = tone("click", 0.2f);
@@ -53,7 +53,7 @@ class OpenAlNullOutput : public ::testing::Test {
     world_.log().set_echo(false);
     auto audio = engine::OpenAlAudio::open(world_);
     if (!audio) GTEST_SKIP() << "OpenAL Soft's null output is not available";
-    al_ = &world_.install(std::move(audio));
+    al_ = &world_.install_service<engine::AudioSystem>(std::move(audio));
   }
   engine::World world_{quiet()};
   engine::OpenAlAudio* al_ = nullptr;

@@ -62,7 +62,9 @@ struct PhysicsTest : testing::Test {
   engine::Scene& scene = world.scene();
 
   PhysicsTest() : physics(install(world)) { world.log().set_echo(false); }
-  static engine::PhysicsWorld& install(engine::World& w) { return w.install(engine::make_bullet_physics(w)); }
+  static engine::PhysicsWorld& install(engine::World& w) {
+    return w.install_service<engine::PhysicsWorld>(engine::make_bullet_physics(w));
+  }
 
   // A box; mass 0 makes it static.
   Object& box(const std::string& name, Vec3 position, Vec3 size, float mass = 0.0f, Object* parent = nullptr) {
@@ -335,7 +337,7 @@ TEST(KinematicFarAway, AFarBodyThatCatchesUpPushesAsIfItHadFollowedAllAlong) {
   auto ride = [](bool witness, std::vector<Vec3>& reported) {
     engine::World w(one_step_frames());
     w.log().set_echo(false);
-    w.install(engine::make_bullet_physics(w));
+    w.install_service<engine::PhysicsWorld>(engine::make_bullet_physics(w));
     engine::Scene& scene = w.scene();
     auto box = [&](const char* name, Vec3 position, Vec3 size, float mass) -> Object& {
       Object& o = scene.create(name);

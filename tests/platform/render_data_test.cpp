@@ -54,7 +54,7 @@ TEST(Meshes, ExtrudedConcaveProfileKeepsItsArea) {
 
 TEST(Materials, AChangeReachesEveryUser) {
   engine::World world;
-  world.install(std::make_unique<engine::Renderer>(world));
+  world.install_service<engine::Renderer>(std::make_unique<engine::Renderer>(world));
   auto shared = std::make_shared<engine::Material>("EnvMaterial0");
   auto& a = world.scene().create("a").add_component<engine::MeshRenderer>(engine::meshes::box({1, 1, 1}), shared);
   auto& b = world.scene().create("b").add_component<engine::MeshRenderer>(engine::meshes::box({1, 1, 1}), shared);
@@ -70,7 +70,7 @@ TEST(Materials, AChangeReachesEveryUser) {
 
 TEST(Audio, SourcesKeepTheirStateWithoutADevice) {
   engine::World world;
-  world.install(std::make_unique<engine::AudioSystem>(world));
+  world.install_service<engine::AudioSystem>(std::make_unique<engine::AudioSystem>(world));
   auto click = std::make_shared<engine::AudioClip>();
   click->name = "click";
   click->samples.assign(4410, 0);  // 0.1 s
@@ -150,7 +150,7 @@ TEST(MadeWhenNeeded, ClipsKnowTheirLengthAndAreMadeOnceWhenFirstHeard) {
 
 TEST(Particles, EmissionFollowsTheRate) {
   engine::World world;
-  world.install(std::make_unique<engine::ParticleSystem>(world));
+  world.install_service<engine::ParticleSystem>(std::make_unique<engine::ParticleSystem>(world));
   auto& exhaust = world.scene().create("exhaust").add_component<engine::ParticleEmitter>();
   exhaust.lifetime = 10.0f;
   exhaust.emission().rate_over_time = 20.0f;

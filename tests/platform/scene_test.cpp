@@ -82,6 +82,50 @@ TEST_F(SceneTest, HooksRunInFrameOrder) {
                                   "before-draw", "render", "end-of-frame"));
 }
 
+// A facility interface, as the physics or the renderer are: a System found
+// through the world's registry.
+class Drawer : public engine::System {
+ public:
+  virtual std::string name() const = 0;
+};
+
+class NamedDrawer final : public Drawer {
+ public:
+  NamedDrawer(std::string n, std::vector<std::string>& e) : name_(std::move(n)), events(e) {}
+  std::string name() const override { return name_; }
+  void render() override { events.push_back(name_ + ":render"); }
+
+ private:
+  std::string name_;
+  std::vector<std::string>& events;
+};
+
+TEST_F(SceneTest, AServiceIsFoundByItsInterfaceAndASystemServiceTakesPartInTheFrame) {
+  EXPECT_EQ(world.find<Drawer>(), nullptr);
+  NamedDrawer& first = world.install_service<Drawer>(std::make_unique<NamedDrawer>("first", events));
+  EXPECT_EQ(world.find<Drawer>(), &first);
+  world.run_frame();
+  EXPECT_THAT(take(), ElementsAre("first:render"));
+
+  // A later one replaces it for finding; both stay installed and run.
+  NamedDrawer& second = world.install_service<Drawer>(std::make_unique<NamedDrawer>("second", events));
+  EXPECT_EQ(world.find<Drawer>()->name(), "second");
+  world.run_frame();
+  EXPECT_THAT(take(), ElementsAre("first:render", "second:render"));
+  world.withdraw<Drawer>(first);
+  EXPECT_EQ(world.find<Drawer>(), &second) << "only the registered one is withdrawn";
+  world.withdraw<Drawer>(second);
+  EXPECT_EQ(world.find<Drawer>(), nullptr);
+
+  // One owned elsewhere is found, and is not run by the frame.
+  NamedDrawer outside("outside", events);
+  world.provide<Drawer>(outside);
+  world.run_frame();
+  EXPECT_EQ(world.find<Drawer>(), &outside);
+  EXPECT_THAT(take(), ElementsAre("first:render", "second:render"));
+  world.withdraw<Drawer>(outside);
+}
+
 TEST_F(SceneTest, TemplateRunsEveryCreationHookBeforeAnyEnableHook) {
   ObjectTemplate recipe("Bike", [this](Object& root) {
     root.add_component<Recorder>(events, "root");

@@ -29,8 +29,7 @@ class SizedWindow : public engine::Window {
 
 struct UiFixture : testing::Test {
   UiFixture() {
-    window = &world.install(std::make_unique<SizedWindow>());
-    world.set_window(window);
+    window = &world.install_service<engine::Window>(std::make_unique<SizedWindow>());
     world.renderer().set_collect_overlay(true);  // the tests read what would be drawn
     canvas_object = &world.scene().create("Canvas");
     canvas = &canvas_object->add_component<engine::UiCanvas>();

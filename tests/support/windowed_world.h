@@ -38,12 +38,12 @@ class WindowedWorld {
     prepare();
     auto window = engine::SdlWindow::open(world_, engine::WindowSettings{.gles = gles, .vsync = false});
     if (!window) return;
-    engine::Window& w = world_.install(std::move(window));
-    world_.install(std::make_unique<engine::ParticleSystem>(world_));
-    world_.install(std::make_unique<engine::AudioSystem>(world_));
+    engine::Window& w = world_.install_service<engine::Window>(std::move(window));
+    world_.install_service<engine::ParticleSystem>(std::make_unique<engine::ParticleSystem>(world_));
+    world_.install_service<engine::AudioSystem>(std::make_unique<engine::AudioSystem>(world_));
     auto renderer = engine::GlRenderer::create(world_, w, settings);
     ok_ = renderer != nullptr;
-    if (renderer) world_.install(std::move(renderer));
+    if (renderer) world_.install_service<engine::Renderer>(std::move(renderer));
   }
 
   /// The backends started (false: the log says why).

@@ -236,7 +236,6 @@ BulletPhysics::BulletPhysics(World& world) : world_(world) {
   gCompoundChildShapePairCallback = child_pair_allowed;
   gCompoundCompoundChildShapePairCallback = child_pair_allowed;
   gContactAddedCallback = contact_added;
-  world.set_physics(this);
   (void)world.scene().take_moved();  // the scene reports moves from now on
 }
 
@@ -254,7 +253,6 @@ BulletPhysics::~BulletPhysics() {
     b->body->backend = nullptr;
   }
   dynamics_.reset();
-  if (world_.has_physics() && &world_.physics() == this) world_.set_physics(nullptr);
 }
 
 void BulletPhysics::log_once(const std::string& text) {

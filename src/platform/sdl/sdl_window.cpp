@@ -146,12 +146,10 @@ std::unique_ptr<SdlWindow> SdlWindow::open(World& world, const WindowSettings& s
   d.info = query_context(settings.gles);
   log.info("window {}x{}, {} on {}", w->size().x, w->size().y, d.info.version, d.info.renderer);
 
-  world.set_window(w.get());
   return w;
 }
 
 SdlWindow::~SdlWindow() {
-  if (world_.window() == this) world_.set_window(nullptr);
   d_->events.close_all();
   if (d_->context) SDL_GL_DeleteContext(d_->context);
   if (d_->window) SDL_DestroyWindow(d_->window);

@@ -3,11 +3,11 @@
 // gamepads) and into app events (background, foreground, quit), and shows
 // each frame the renderer drew.
 //
-// Installed into a world by app::install_backends when the game is not
-// headless; it announces itself with World::set_window. The GL context it
-// creates is current on the main thread for the window's whole life, so the
-// GL renderer must be destroyed before it (the world destroys its systems in
-// reverse install order; install the window first).
+// Installed into a world as its Window (World::install_service<Window>) when
+// the game is not headless. The GL context it creates is current on the main
+// thread for the window's whole life, so the GL renderer must be destroyed
+// before it (the world destroys its systems in reverse install order; install
+// the window first).
 #pragma once
 
 #include "platform/window.h"

@@ -801,8 +801,7 @@ struct AppWindow : engine::Window {
 TEST(AppState, TheWindowsFocusAndMinimiseEventsReachTheSignalAtTheNextFrame) {
   engine::World world;
   world.log().set_echo(false);
-  auto& window = world.install(std::make_unique<AppWindow>());
-  world.set_window(&window);
+  auto& window = world.install_service<engine::Window>(std::make_unique<AppWindow>());
   engine::install_sim_ads(world);
   auto& ads = *world.find<SimAds>();
   ads.raise_ad_events_on_main_thread(true);
