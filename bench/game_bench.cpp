@@ -15,7 +15,7 @@ namespace {
 void BM_GameScene_RideLevel1(benchmark::State& state) {
   // No ads: the figure is the ride's (a full-screen ad would hold the game
   // still until someone closed it).
-  app::BackendOptions backends;
+  engine::HeadlessBackendOptions backends;
   backends.ads.fill = 0.0;
   testing_support::HeadlessWorld hw({}, backends);
   engine::World& world = hw.world();

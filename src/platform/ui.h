@@ -303,7 +303,7 @@ class UiPointerRelay : public Component {
 };
 
 /// The UI facility: layout, pointer handling, drawing into the overlay.
-/// Installed once per world (app::install_backends), headless too.
+/// Installed once per world, headless too (install_headless_backends).
 class Ui : public System {
  public:
   explicit Ui(World& world);

@@ -103,7 +103,7 @@ TEST(AdRide, TheLevelLoadInterstitialHoldsTheGameIsClosedAndTheBannersAndTheRide
 
 TEST(AdRide, ADirectStartOnAFirstRunHearsTheConsentAnswerBeforeTheGameAsksForItsBanners) {
   AdmobManager::_isInitialized.reset();
-  app::BackendOptions backends;
+  engine::HeadlessBackendOptions backends;
   backends.consent = engine::ConsentAnswer::ask;  // the panel asks, as in a window
   testing_support::HeadlessWorld game({}, backends);
   engine::World& w = game.world();

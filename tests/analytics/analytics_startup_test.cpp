@@ -26,14 +26,14 @@ using testing_support::HeadlessWorld;
 
 namespace {
 
-app::BackendOptions with_check(DependencyStatus status) {
-  app::BackendOptions options;
+engine::HeadlessBackendOptions with_check(DependencyStatus status) {
+  engine::HeadlessBackendOptions options;
   options.analytics.firebase.dependency_check = status;
   return options;
 }
 
 struct AnalyticsStartup : testing::Test {
-  explicit AnalyticsStartup(app::BackendOptions options = {}) : game({}, options) {}
+  explicit AnalyticsStartup(engine::HeadlessBackendOptions options = {}) : game({}, options) {}
 
   engine::LocalFirebaseAnalytics& firebase() {
     return dynamic_cast<engine::LocalFirebaseAnalytics&>(*game.world().find<engine::FirebaseAnalytics>());
@@ -258,7 +258,7 @@ TEST(GameAnalyticsPermission, EveryAnswerStartsGameAnalytics) {
   for (auto answer : {engine::TrackingAuthorization::not_determined, engine::TrackingAuthorization::restricted,
                       engine::TrackingAuthorization::denied, engine::TrackingAuthorization::authorized}) {
     SCOPED_TRACE(engine::tracking_authorization_name(answer));
-    app::BackendOptions options;
+    engine::HeadlessBackendOptions options;
     options.analytics.game_analytics.tracking_answer = answer;
     HeadlessWorld game({}, options);
     auto& initializer = game->scene().create("GameAnalyticsInitializer").add_component<GameAnalyticsInitializer>();

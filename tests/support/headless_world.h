@@ -1,10 +1,10 @@
-// A headless game world for tests: the null window, renderer and audio, the
-// real physics and UI, and a store in memory (or in a folder, to test that
-// values persist). The local analytics services record in memory unless the
-// config names a data folder.
+// A headless game world for tests: the headless backends (no window, the
+// null renderer and audio, the real physics and UI), and a store in memory
+// (or in a folder, to test that values persist). The local analytics
+// services record in memory unless the config names a data folder.
 #pragma once
 
-#include "app/backends.h"
+#include "platform/headless/headless_backends.h"
 #include "platform/log.h"
 #include "platform/sqlite/sqlite_store.h"
 #include "platform/world.h"
@@ -16,12 +16,11 @@ namespace testing_support {
 
 class HeadlessWorld {
  public:
-  explicit HeadlessWorld(engine::WorldConfig config = {}, app::BackendOptions backends = {})
+  explicit HeadlessWorld(engine::WorldConfig config = {}, const engine::HeadlessBackendOptions& backends = {})
       : world_(std::move(config)) {
     world_.log().set_echo(false);
     world_.set_store(std::make_unique<engine::Store>(std::make_unique<engine::MemoryStoreFile>(), world_.log()));
-    backends.headless = true;
-    app::install_backends(world_, backends);
+    engine::install_headless_backends(world_, backends);
   }
   /// A world whose store is the file store.db in `data_dir` (in memory if
   /// the path is empty).
@@ -30,7 +29,7 @@ class HeadlessWorld {
     auto file = data_dir.empty() ? std::unique_ptr<engine::StoreFile>(std::make_unique<engine::MemoryStoreFile>())
                                  : engine::open_sqlite_store(data_dir / "store.db", world_.log());
     world_.set_store(std::make_unique<engine::Store>(std::move(file), world_.log()));
-    app::install_backends(world_, app::BackendOptions{.headless = true});
+    engine::install_headless_backends(world_);
   }
 
   engine::World& world() { return world_; }

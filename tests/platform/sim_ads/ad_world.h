@@ -28,10 +28,10 @@ inline SimAdsSettings fixed_latency(double seconds = 0.5) {
   return s;
 }
 
-inline app::BackendOptions backends(SimAdsSettings ads, std::optional<engine::ConsentAnswer> consent) {
-  app::BackendOptions b;
+inline engine::HeadlessBackendOptions backends(SimAdsSettings ads, std::optional<engine::ConsentAnswer> consent) {
+  engine::HeadlessBackendOptions b;
   b.ads = ads;
-  b.consent = consent;
+  b.consent = consent.value_or(engine::ConsentAnswer::accept);
   return b;
 }
 

@@ -23,7 +23,7 @@ struct GameRun {
     world.log().set_echo(false);
     world.set_store(
         std::make_unique<engine::Store>(engine::open_sqlite_store(dir / "store.db", world.log()), world.log()));
-    app::install_backends(world, ads_testing::backends(ads_testing::fixed_latency(), answer));
+    engine::install_headless_backends(world, ads_testing::backends(ads_testing::fixed_latency(), answer));
   }
   // Gathers consent; returns how often the completion ran, and its error.
   std::pair<int, std::optional<std::string>> gather(const std::string& script = "") {
