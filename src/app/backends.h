@@ -1,5 +1,5 @@
-// Chooses and installs the backends of a world: the null ones headless, the
-// real window, GL and audio device otherwise.
+// Chooses the backends of a world from the game's options: the headless ones
+// (platform/headless/) or those of a real window (platform/windowed/).
 #pragma once
 
 #include "platform/local_analytics/local_analytics.h"

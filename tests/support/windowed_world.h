@@ -4,12 +4,12 @@
 // MR_TEST_LOG=1 to see the world's log.
 #pragma once
 
-#include "app/backends.h"
 #include "platform/audio.h"
 #include "platform/gl/gl_renderer.h"
 #include "platform/log.h"
 #include "platform/particles.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/windowed/windowed_backends.h"
 #include "platform/world.h"
 
 #include <cstdlib>
@@ -30,7 +30,8 @@ class WindowedWorld {
   /// installs; check ok() before use.
   explicit WindowedWorld(bool gles = false, engine::WorldConfig config = {}) : world_(config) {
     prepare();
-    ok_ = app::install_backends(world_, app::BackendOptions{.headless = false, .gles = gles, .vsync = false});
+    ok_ = engine::install_windowed_backends(world_,
+                                            engine::WindowedBackendOptions{.window = {.gles = gles, .vsync = false}});
   }
 
   /// The same with chosen renderer settings (and silent audio).
