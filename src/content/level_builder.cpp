@@ -123,15 +123,14 @@ using MeshCache = std::map<std::tuple<int, float, float, float>, MeshRef>;
 Piece prepare(const LevelObject& o, MeshCache& cache) {
   Piece piece;
   piece.data = &o;
-  switch (o.kind) {
-    case LevelKind::box:
-    case LevelKind::removable: piece.mesh = cached(cache, 0, o.size); break;
-    case LevelKind::wedge: piece.mesh = cached(cache, 1, o.size); break;
-    case LevelKind::bomb: piece.mesh = cached(cache, 2, o.size); break;
-    case LevelKind::ground:
+  switch (level_kind_info(o.kind).mesh) {
+    case LevelMesh::box: piece.mesh = cached(cache, 0, o.size); break;
+    case LevelMesh::wedge: piece.mesh = cached(cache, 1, o.size); break;
+    case LevelMesh::barrel: piece.mesh = cached(cache, 2, o.size); break;
+    case LevelMesh::profile:
       piece.mesh = engine::meshes::extrude(ground_outline(o.points, o.bottom, o.round), o.depth, 4.0f);
       break;
-    default: break;
+    case LevelMesh::none: break;
   }
   piece.children.reserve(o.children.size());
   for (const LevelObject& child : o.children) piece.children.push_back(prepare(child, cache));

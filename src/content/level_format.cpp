@@ -32,13 +32,6 @@ constexpr float kMaxAngle = 3600.0f;
 constexpr float kMinLoopRadius = 3.0f;
 constexpr float kMaxLoopRadius = 12.0f;
 
-constexpr std::array kKindNames = {
-    std::string_view("box"),       std::string_view("wedge"),    std::string_view("ground"),
-    std::string_view("marker"),    std::string_view("trigger"),  std::string_view("checkpoint"),
-    std::string_view("bomb"),      std::string_view("animated"), std::string_view("falling"),
-    std::string_view("removable"), std::string_view("loop"),     std::string_view("sign"),
-};
-
 constexpr std::array kMaterialNames = {
     std::string_view("ground_grass"),
     std::string_view("ground_dirt"),
@@ -60,91 +53,6 @@ using Names = std::span<const std::string_view>;
 constexpr std::array kCommonFields = {std::string_view("name"), std::string_view("kind"), std::string_view("position"),
                                       std::string_view("rotation"), std::string_view("children")};
 
-// The fields each kind has besides the common ones.
-Names kind_fields(LevelKind kind) {
-  static constexpr std::array shape = {std::string_view("tag"), std::string_view("size"), std::string_view("material"),
-                                       std::string_view("physics"), std::string_view("animation")};
-  static constexpr std::array ground = {
-      std::string_view("tag"),   std::string_view("points"),   std::string_view("depth"),  std::string_view("bottom"),
-      std::string_view("round"), std::string_view("material"), std::string_view("physics")};
-  static constexpr std::array marker = {std::string_view("tag")};
-  static constexpr std::array trigger = {std::string_view("tag"), std::string_view("size")};
-  static constexpr std::array volume = {std::string_view("size")};
-  static constexpr std::array bomb = {std::string_view("size"), std::string_view("material"),
-                                      std::string_view("physics"), std::string_view("animation")};
-  static constexpr std::array removable = {std::string_view("size"), std::string_view("material")};
-  static constexpr std::array loop = {std::string_view("radius"), std::string_view("depth"),
-                                      std::string_view("material"), std::string_view("physics")};
-  static constexpr std::array sign = {std::string_view("text"), std::string_view("size"), std::string_view("material")};
-  switch (kind) {
-    case LevelKind::box:
-    case LevelKind::wedge: return shape;
-    case LevelKind::ground: return ground;
-    case LevelKind::marker: return marker;
-    case LevelKind::trigger: return trigger;
-    case LevelKind::checkpoint:
-    case LevelKind::animated:
-    case LevelKind::falling: return volume;
-    case LevelKind::bomb: return bomb;
-    case LevelKind::removable: return removable;
-    case LevelKind::loop: return loop;
-    case LevelKind::sign: return sign;
-  }
-  return {};
-}
-
-// Tags a kind may be given in the file; the first is its default. Kinds
-// whose tag drives the ride (checkpoints, bombs, scripted zones) have a
-// fixed tag and no "tag" field.
-Names kind_tags(LevelKind kind) {
-  static constexpr std::array ground = {std::string_view("Ground"), std::string_view("Untagged")};
-  static constexpr std::array scenery = {std::string_view("Untagged"), std::string_view("Ground")};
-  static constexpr std::array trigger = {std::string_view("Untagged"), std::string_view("Finish"),
-                                         std::string_view("Ground")};
-  static constexpr std::array checkpoint = {kCheckpointTag};
-  static constexpr std::array bomb = {std::string_view("bomb")};
-  static constexpr std::array animated = {std::string_view("AnimationOn")};
-  static constexpr std::array falling = {std::string_view("RigidOn")};
-  static constexpr std::array removable = {std::string_view("DestroyObject")};
-  static constexpr std::array loop = {std::string_view("Ground")};
-  static constexpr std::array sign = {std::string_view("Untagged")};
-  switch (kind) {
-    case LevelKind::box:
-    case LevelKind::wedge:
-    case LevelKind::ground: return ground;
-    case LevelKind::marker: return scenery;
-    case LevelKind::trigger: return trigger;
-    case LevelKind::checkpoint: return checkpoint;
-    case LevelKind::bomb: return bomb;
-    case LevelKind::animated: return animated;
-    case LevelKind::falling: return falling;
-    case LevelKind::removable: return removable;
-    case LevelKind::loop: return loop;
-    case LevelKind::sign: return sign;
-  }
-  return {};
-}
-
-engine::Vec3 default_size(LevelKind kind) {
-  switch (kind) {
-    case LevelKind::box: return {2.0f, 1.0f, 4.0f};
-    case LevelKind::wedge: return {4.0f, 1.5f, 4.0f};
-    case LevelKind::trigger: return {2.0f, 6.0f, 4.0f};
-    case LevelKind::checkpoint: return {1.0f, 4.0f, 4.0f};
-    case LevelKind::bomb: return {0.8f, 1.0f, 0.8f};
-    case LevelKind::animated:
-    case LevelKind::falling: return {4.0f, 6.0f, 4.0f};
-    case LevelKind::removable: return {0.5f, 2.5f, 4.0f};
-    case LevelKind::sign: return {3.2f, 1.6f, 0.12f};
-    case LevelKind::ground:
-    case LevelKind::marker:
-    case LevelKind::loop: break;
-  }
-  return engine::Vec3(1.0f);
-}
-
-bool is_shape(LevelKind kind) { return kind == LevelKind::box || kind == LevelKind::wedge || kind == LevelKind::bomb; }
-
 // A field's path: "objects[3].size". An empty key (legal JSON) shows as ""
 // so that the message still names it.
 std::string join(const std::string& path, std::string_view key) {
@@ -163,6 +71,32 @@ std::string list(Names names) {
 
 bool contains(Names names, std::string_view name) { return std::find(names.begin(), names.end(), name) != names.end(); }
 
+// "box, wedge or bomb".
+std::string either(Names names) {
+  std::string out;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) out += i + 1 == names.size() ? " or " : ", ";
+    out += names[i];
+  }
+  return out;
+}
+
+// The names of the kinds in table order: all, or those a scripted zone may move.
+std::vector<std::string_view> kind_names(bool movable_only = false) {
+  std::vector<std::string_view> names;
+  for (const LevelKindInfo& k : level_kinds()) {
+    if (!movable_only || k.movable) names.push_back(k.name);
+  }
+  return names;
+}
+
+const LevelKindInfo* find_kind(std::string_view name) {
+  for (const LevelKindInfo& k : level_kinds()) {
+    if (k.name == name) return &k;
+  }
+  return nullptr;
+}
+
 // A file's text in a message: short, and without bytes that would break a
 // log line.
 std::string printable(std::string_view text, std::size_t limit = 40) {
@@ -170,29 +104,6 @@ std::string printable(std::string_view text, std::size_t limit = 40) {
   for (char c : text.substr(0, limit)) out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
   if (text.size() > limit) out += "...";
   return out;
-}
-
-// Rounds one corner with a quadratic curve between its two tangent points,
-// which never take more than half of a segment, so the curves of two
-// neighbouring corners meet at most in the middle.
-void round_corner(engine::Vec2 a, engine::Vec2 p, engine::Vec2 b, float radius, std::vector<engine::Vec2>& out) {
-  const engine::Vec2 in = p - a;
-  const engine::Vec2 across = b - p;
-  const float l1 = glm::length(in);
-  const float l2 = glm::length(across);
-  const float turn = std::acos(std::clamp(glm::dot(in / l1, across / l2), -1.0f, 1.0f));
-  if (turn < 0.5f * engine::kDegToRad) {
-    out.push_back(p);
-    return;
-  }
-  const float t = std::min({radius * std::tan(turn * 0.5f), 0.5f * l1, 0.5f * l2});
-  const engine::Vec2 q1 = p - in / l1 * t;
-  const engine::Vec2 q2 = p + across / l2 * t;
-  const int steps = std::clamp(static_cast<int>(std::ceil(turn / (4.0f * engine::kDegToRad))), 2, 24);
-  for (int k = 0; k <= steps; ++k) {
-    const float s = static_cast<float>(k) / static_cast<float>(steps);
-    out.push_back((1 - s) * (1 - s) * q1 + 2 * (1 - s) * s * p + s * s * q2);
-  }
 }
 
 // --- Syntax --------------------------------------------------------------------------
@@ -599,19 +510,19 @@ class LevelReader {
     if (!object.is_object()) return fail(path, "expected an object");
 
     const auto kind = object.find("kind");
-    if (kind == object.end()) return fail(join(path, "kind"), fmt::format("missing (known: {})", list(kKindNames)));
+    if (kind == object.end()) return fail(join(path, "kind"), fmt::format("missing (known: {})", list(kind_names())));
     if (!kind->is_string()) return fail(join(path, "kind"), "expected text");
     const std::string kind_text = kind->get<std::string>();
-    const auto known = std::find(kKindNames.begin(), kKindNames.end(), kind_text);
-    if (known == kKindNames.end()) {
+    const LevelKindInfo* info = find_kind(kind_text);
+    if (!info) {
       return fail(join(path, "kind"),
-                  fmt::format("unknown kind \"{}\" (known: {})", printable(kind_text), list(kKindNames)));
+                  fmt::format("unknown kind \"{}\" (known: {})", printable(kind_text), list(kind_names())));
     }
-    out.kind = static_cast<LevelKind>(known - kKindNames.begin());
-    if (!only_fields(object, path, kind_fields(out.kind), fmt::format("a {}", kind_text), kCommonFields)) return false;
+    out.kind = info->kind;
+    if (!only_fields(object, path, info->fields, fmt::format("a {}", kind_text), kCommonFields)) return false;
 
     if (!read_name(object, path, out)) return false;
-    const Names tags = kind_tags(out.kind);
+    const Names tags = info->tags;
     out.tag = std::string(tags.front());
     if (!text(object, "tag", path, out.tag)) return false;
     if (!contains(tags, out.tag)) {
@@ -619,24 +530,15 @@ class LevelReader {
                   fmt::format("\"{}\" is not a tag a {} can carry ({})", printable(out.tag), kind_text, list(tags)));
     }
 
-    out.size = default_size(out.kind);
+    out.size = info->size;
     if (!vec3(object, "position", path, -kMaxCoordinate, kMaxCoordinate, out.position) ||
         !vec3(object, "rotation", path, -kMaxAngle, kMaxAngle, out.rotation_degrees) ||
         !vec3(object, "size", path, kMinSize, kMaxSize, out.size)) {
       return false;
     }
 
-    switch (out.kind) {
-      case LevelKind::ground: out.material = look.ground; break;
-      case LevelKind::wedge: out.material = look.ramp; break;
-      case LevelKind::box: out.material = look.block; break;
-      case LevelKind::bomb: out.material = "bomb"; break;
-      case LevelKind::removable: out.material = "crate"; break;
-      case LevelKind::loop: out.material = look.ramp; break;
-      case LevelKind::sign: out.material = "ramp_wood"; break;
-      default: break;
-    }
-    if (contains(kind_fields(out.kind), "material") && !material(object, path, out.material)) return false;
+    out.material = info->look_material ? look.*info->look_material : std::string(info->material);
+    if (contains(info->fields, "material") && !material(object, path, out.material)) return false;
     if (!read_physics(object, path, out.kind, out.physics)) return false;
     if (!read_animation(object, path, out.animation)) return false;
     if (out.animation && out.physics.body == BodyType::dynamic) {
@@ -671,8 +573,8 @@ class LevelReader {
     if (out.kind != LevelKind::animated && out.kind != LevelKind::falling) return true;
     const std::string field = join(path, "children");
     const char* what = out.kind == LevelKind::animated ? "an animated zone" : "a falling zone";
-    if (out.children.empty() || !is_shape(out.children.front().kind)) {
-      return fail(field, fmt::format("{} needs a box, wedge or bomb as its first child", what));
+    if (out.children.empty() || !level_kind_info(out.children.front().kind).movable) {
+      return fail(field, fmt::format("{} needs a {} as its first child", what, either(kind_names(true))));
     }
     LevelObject& piece = out.children.front();
     if (out.kind == LevelKind::animated) {
@@ -729,34 +631,7 @@ class LevelReader {
 
 }  // namespace
 
-std::string_view level_kind_name(LevelKind kind) { return kKindNames[static_cast<std::size_t>(kind)]; }
-
 std::span<const std::string_view> level_material_names() { return kMaterialNames; }
-
-std::vector<engine::Vec2> ground_outline(const std::vector<engine::Vec2>& points, float bottom, float round) {
-  std::vector<engine::Vec2> top;
-  if (points.empty()) return top;
-  top.reserve(points.size() * 4);
-  top.push_back(points.front());
-  for (std::size_t i = 1; i + 1 < points.size(); ++i) {
-    if (round > 0.0f) {
-      round_corner(points[i - 1], points[i], points[i + 1], round, top);
-    } else {
-      top.push_back(points[i]);
-    }
-  }
-  if (points.size() > 1) top.push_back(points.back());
-  // Two curves that meet in the middle of a segment share a point.
-  std::vector<engine::Vec2> outline;
-  outline.reserve(top.size() + 2);
-  outline.push_back({top.front().x, bottom});
-  outline.push_back({top.back().x, bottom});
-  for (auto it = top.rbegin(); it != top.rend(); ++it) {
-    if (outline.size() > 2 && std::abs(it->x - outline.back().x) < 1e-4f) continue;
-    outline.push_back(*it);
-  }
-  return outline;
-}
 
 LevelReadResult parse_level(std::string_view text, std::string_view source) {
   LevelReadResult result;

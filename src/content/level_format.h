@@ -1,6 +1,10 @@
 // Level files, format version 1: what a level holds, and the reader that
 // turns a JSON text into it.
 //
+// Sources: level_kinds.cpp holds the table of object kinds (one row each:
+// name, fields, tags, defaults, mesh), level_format.cpp the reader, and
+// level_ground.cpp the ground profile's outline.
+//
 // A level is a list of objects (shapes the bike rides on, trigger volumes,
 // checkpoints, bombs and scripted pieces), each with its place, size, look
 // and physics, and children placed relative to it. resources/levels/README.md
@@ -40,6 +44,9 @@ inline constexpr std::size_t kMaxGroundPoints = 1024;
 /// Characters of a sign's text at most.
 inline constexpr std::size_t kMaxSignText = 80;
 
+/// The kinds of level object. Each has one row in the kinds table
+/// (level_kinds.cpp, in this order), one case in the level builder and one
+/// row in resources/levels/README.md.
 enum class LevelKind {
   box,         ///< a solid block
   wedge,       ///< a ramp: full height at +x, none at -x
@@ -115,6 +122,33 @@ struct LevelBounds {
 /// Medal targets are level-timer seconds within this range.
 inline constexpr float kMinMedalSeconds = 1.0f;
 inline constexpr float kMaxMedalSeconds = 3600.0f;
+
+/// The mesh a kind is drawn with; the builder makes one per size and shares it.
+enum class LevelMesh {
+  none,     ///< not drawn (markers, triggers, zones)
+  box,      ///< a block of the object's size, its edges bevelled
+  wedge,    ///< a ramp of the object's size
+  barrel,   ///< an upright cylinder, size.x across and size.y high
+  profile,  ///< the ground profile extruded along z
+};
+
+/// What the format knows of one kind: its row of the kinds table.
+struct LevelKindInfo {
+  LevelKind kind;
+  std::string_view name;                            ///< the kind's name in the file ("box", "checkpoint", ...)
+  std::span<const std::string_view> fields;         ///< its fields besides name, kind, position, rotation, children
+  std::span<const std::string_view> tags;           ///< the tags it may carry; the first is its default
+  engine::Vec3 size{1.0f};                          ///< default size, metres
+  std::string LevelLook::*look_material = nullptr;  ///< default material from the level's look, if any
+  std::string_view material{};                      ///< else this default material ("": none)
+  LevelMesh mesh = LevelMesh::none;                 ///< what it is drawn with
+  bool movable = false;                             ///< a scripted zone may move it as its first child
+};
+
+/// Every kind's row, in LevelKind order.
+std::span<const LevelKindInfo> level_kinds();
+/// The row of `kind`.
+const LevelKindInfo& level_kind_info(LevelKind kind);
 
 struct LevelData {
   int format = kLevelFormatVersion;

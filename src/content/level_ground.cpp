@@ -1,0 +1,60 @@
+#include "content/level_format.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace content {
+namespace {
+
+// Rounds one corner with a quadratic curve between its two tangent points,
+// which never take more than half of a segment, so the curves of two
+// neighbouring corners meet at most in the middle.
+void round_corner(engine::Vec2 a, engine::Vec2 p, engine::Vec2 b, float radius, std::vector<engine::Vec2>& out) {
+  const engine::Vec2 in = p - a;
+  const engine::Vec2 across = b - p;
+  const float l1 = glm::length(in);
+  const float l2 = glm::length(across);
+  const float turn = std::acos(std::clamp(glm::dot(in / l1, across / l2), -1.0f, 1.0f));
+  if (turn < 0.5f * engine::kDegToRad) {
+    out.push_back(p);
+    return;
+  }
+  const float t = std::min({radius * std::tan(turn * 0.5f), 0.5f * l1, 0.5f * l2});
+  const engine::Vec2 q1 = p - in / l1 * t;
+  const engine::Vec2 q2 = p + across / l2 * t;
+  const int steps = std::clamp(static_cast<int>(std::ceil(turn / (4.0f * engine::kDegToRad))), 2, 24);
+  for (int k = 0; k <= steps; ++k) {
+    const float s = static_cast<float>(k) / static_cast<float>(steps);
+    out.push_back((1 - s) * (1 - s) * q1 + 2 * (1 - s) * s * p + s * s * q2);
+  }
+}
+
+}  // namespace
+
+std::vector<engine::Vec2> ground_outline(const std::vector<engine::Vec2>& points, float bottom, float round) {
+  std::vector<engine::Vec2> top;
+  if (points.empty()) return top;
+  top.reserve(points.size() * 4);
+  top.push_back(points.front());
+  for (std::size_t i = 1; i + 1 < points.size(); ++i) {
+    if (round > 0.0f) {
+      round_corner(points[i - 1], points[i], points[i + 1], round, top);
+    } else {
+      top.push_back(points[i]);
+    }
+  }
+  if (points.size() > 1) top.push_back(points.back());
+  // Two curves that meet in the middle of a segment share a point.
+  std::vector<engine::Vec2> outline;
+  outline.reserve(top.size() + 2);
+  outline.push_back({top.front().x, bottom});
+  outline.push_back({top.back().x, bottom});
+  for (auto it = top.rbegin(); it != top.rend(); ++it) {
+    if (outline.size() > 2 && std::abs(it->x - outline.back().x) < 1e-4f) continue;
+    outline.push_back(*it);
+  }
+  return outline;
+}
+
+}  // namespace content
