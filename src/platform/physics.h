@@ -34,7 +34,7 @@
 #pragma once
 
 #include "platform/math.h"
-#include "platform/render.h"
+#include "platform/mesh.h"
 #include "platform/scene.h"
 #include "platform/world.h"
 
