@@ -2,6 +2,7 @@
 
 #include "platform/window.h"
 
+#include <atomic>
 #include <chrono>
 
 namespace engine {
@@ -37,6 +38,11 @@ Store& World::store() {
 }
 
 void World::set_store(std::unique_ptr<Store> store) { store_ = std::move(store); }
+
+std::size_t World::next_service_slot() {
+  static std::atomic<std::size_t> next{0};
+  return next++;
+}
 
 void World::register_system(System& s) { hook_systems_.push_back(&s); }
 

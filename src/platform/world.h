@@ -30,12 +30,12 @@
 #include "platform/store.h"
 #include "platform/time.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <type_traits>
-#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -136,20 +136,22 @@ class World {
   /// System hooks, if it has any, are not called.
   template <class Interface>
   void provide(Interface& service) {
-    services_[service_key<Interface>()] = &service;
+    const std::size_t slot = service_slot<Interface>();
+    if (slot >= services_.size()) services_.resize(slot + 1, nullptr);
+    services_[slot] = &service;
   }
   /// Forgets the world's `Interface`, if `service` is still the one registered.
   template <class Interface>
   void withdraw(const Interface& service) {
-    auto it = services_.find(service_key<Interface>());
-    if (it != services_.end() && it->second == &service) services_.erase(it);
+    const std::size_t slot = service_slot<Interface>();
+    if (slot < services_.size() && services_[slot] == &service) services_[slot] = nullptr;
   }
   /// The world's `Interface`, or nullptr if none is registered. Valid until
   /// the world ends or the service is replaced; do not keep it across frames.
   template <class Interface>
   Interface* find() const {
-    auto it = services_.find(service_key<Interface>());
-    return it == services_.end() ? nullptr : static_cast<Interface*>(it->second);
+    const std::size_t slot = service_slot<Interface>();
+    return slot < services_.size() ? static_cast<Interface*>(services_[slot]) : nullptr;
   }
 
   /// The installed facilities (found in the registry); each asserts that
@@ -193,13 +195,15 @@ class World {
     std::unique_ptr<Interface> service_;
   };
 
-  // An interface's key in the registry: the address of a variable made for
-  // that interface alone (writable, so no linker folds two of them into
-  // one), so interfaces that are only declared here can be looked up.
+  // An interface's place in every world's registry, handed out the first
+  // time the interface is named. Lookups sit on hot paths (every physics
+  // call of a component finds the physics), so they index a vector; and
+  // interfaces only declared here can be looked up.
+  static std::size_t next_service_slot();
   template <class Interface>
-  static const void* service_key() {
-    static char key = 0;
-    return &key;
+  static std::size_t service_slot() {
+    static const std::size_t slot = next_service_slot();
+    return slot;
   }
   template <class Interface>
   Interface& required() const {
@@ -227,7 +231,7 @@ class World {
   std::vector<System*> hook_systems_;
   std::vector<std::function<void()>> frame_hooks_;
   std::vector<std::function<void()>> before_draw_hooks_;
-  std::unordered_map<const void*, void*> services_;  // service_key() -> the service
+  std::vector<void*> services_;  // by service_slot(); null: none
   bool quit_ = false;
   std::int64_t last_clock_ns_ = -1;
 };
