@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -281,6 +282,27 @@ TEST(LevelFormat, ReadsAValidLevelWithItsDefaults) {
   EXPECT_EQ(hint.tag, "Untagged");
   EXPECT_EQ(hint.text, "HOP\nWITH SPACE");
   EXPECT_EQ(hint.size, engine::Vec3(3.2f, 1.6f, 0.12f));
+}
+
+// Designers learn the kinds from the format's README: its table of kinds
+// has a row for every kind the reader knows, and for no other.
+TEST(LevelFormat, TheReadmeHasARowForEveryKind) {
+  std::ifstream readme(std::filesystem::path(MR_SHIPPED_LEVELS) / "README.md");
+  ASSERT_TRUE(readme);
+  std::vector<std::string> documented;
+  bool in_kinds = false;
+  for (std::string line; std::getline(readme, line);) {
+    if (line.starts_with("#")) {
+      in_kinds = line == "### Kinds";
+    } else if (in_kinds && line.starts_with("| `")) {
+      documented.push_back(line.substr(3, line.find('`', 3) - 3));
+    }
+  }
+  std::vector<std::string> known;
+  for (const content::LevelKindInfo& kind : content::level_kinds()) known.emplace_back(kind.name);
+  std::sort(documented.begin(), documented.end());
+  std::sort(known.begin(), known.end());
+  EXPECT_EQ(documented, known);
 }
 
 }  // namespace
