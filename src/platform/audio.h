@@ -112,6 +112,8 @@ struct PlayedSound {
 /// source_* hooks to make it heard.
 class AudioSystem : public System {
  public:
+  /// Found through the world's registry (World::install_service<AudioSystem>).
+  using ServiceInterface = AudioSystem;
   explicit AudioSystem(World& world) : world_(world) {}
 
   /// True when sounds are heard (a device is open): then clips that are

@@ -68,6 +68,8 @@ class ParticleEmitter : public Component {
 /// Simulates every active emitter once a frame (after the late updates).
 class ParticleSystem : public System {
  public:
+  /// Found through the world's registry (World::install_service<ParticleSystem>).
+  using ServiceInterface = ParticleSystem;
   explicit ParticleSystem(World& world) : world_(world) {}
 
   void frame_late() override;

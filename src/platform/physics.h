@@ -284,6 +284,8 @@ struct RaycastHit {
 /// The physics facility (a System stepped at frame step 2).
 class PhysicsWorld : public System {
  public:
+  /// Found through the world's registry (World::install_service<PhysicsWorld>).
+  using ServiceInterface = PhysicsWorld;
   ~PhysicsWorld() override = default;
 
   virtual Vec3 gravity() const = 0;

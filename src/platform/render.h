@@ -176,6 +176,8 @@ struct OverlayDrawList {
 /// class is the null renderer (headless): it keeps the state, draws nothing.
 class Renderer : public System {
  public:
+  /// Found through the world's registry (World::install_service<Renderer>).
+  using ServiceInterface = Renderer;
   explicit Renderer(World& world) : world_(world) {}
 
   /// The scene's sky; null: the camera's clear colour.

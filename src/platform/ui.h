@@ -306,6 +306,8 @@ class UiPointerRelay : public Component {
 /// Installed once per world, headless too (install_headless_backends).
 class Ui : public System {
  public:
+  /// Found through the world's registry (World::install_service<Ui>).
+  using ServiceInterface = Ui;
   explicit Ui(World& world);
   ~Ui() override;
 

@@ -20,6 +20,8 @@ enum class AppEvent {
 
 class Window : public System {
  public:
+  /// Found through the world's registry (World::install_service<Window>).
+  using ServiceInterface = Window;
   /// Step 1: turns the system's events into input and app events.
   virtual void poll_events(Input& input) = 0;
   /// End of step 7: shows the frame just drawn.

@@ -98,13 +98,14 @@ class World {
   // --- Backends ------------------------------------------------------------
   /// Installs a system; the world owns it and calls its hooks in install
   /// order. Returns it for convenience. A facility that others look up (the
-  /// physics, the renderer, ...) is installed with install_service instead.
+  /// physics, the renderer, ...: its interface names itself ServiceInterface)
+  /// is installed with install_service instead, or nobody would find it.
   template <class T>
   T& install(std::unique_ptr<T> system) {
-    T& ref = *system;
-    systems_.push_back(std::move(system));
-    register_system(ref);
-    return ref;
+    static_assert(
+        !requires { typename T::ServiceInterface; },
+        "a facility is installed with install_service<Interface>, so that the world finds it");
+    return adopt(std::move(system));
   }
 
   // --- Services ------------------------------------------------------------
@@ -124,9 +125,9 @@ class World {
     static_assert(std::is_base_of_v<Interface, Service>, "a service implements the interface it is installed as");
     Service& ref = *service;
     if constexpr (std::is_base_of_v<System, Service>) {
-      install(std::move(service));
+      adopt(std::move(service));
     } else {
-      install(std::make_unique<OwnedService<Interface>>(std::move(service)));
+      adopt(std::make_unique<OwnedService<Interface>>(std::move(service)));
     }
     provide<Interface>(ref);
     return ref;
@@ -194,6 +195,14 @@ class World {
    private:
     std::unique_ptr<Interface> service_;
   };
+
+  template <class T>
+  T& adopt(std::unique_ptr<T> system) {
+    T& ref = *system;
+    systems_.push_back(std::move(system));
+    register_system(ref);
+    return ref;
+  }
 
   // An interface's place in every world's registry, handed out the first
   // time the interface is named. Lookups sit on hot paths (every physics
