@@ -206,7 +206,10 @@ class ConvexHullCollider : public Collider {
 };
 
 /// A static triangle mesh (ground profiles); never on a moving body (one
-/// there is left out, with a log line).
+/// there is left out, with a log line). The mesh is a closed solid whose
+/// triangles face outwards (counter-clockwise seen from outside, as
+/// meshes::extrude makes them): a ball whose centre gets right behind one is
+/// inside the solid, and that triangle pushes it back out through its face.
 class MeshCollider : public Collider {
  public:
   MeshRef mesh;

@@ -508,6 +508,41 @@ TEST_F(PhysicsTest, ContinuousDetectionStopsAFastBallAboveTheSpeedItIsToldOf) {
   }
 }
 
+// A wheel that lands fast can end a step with its centre under the ground's
+// surface; the ground must push it back out on top, not on into the solid.
+TEST_F(PhysicsTest, ABallWhoseCentreGotUnderAGroundMeshIsPushedBackOutOnTop) {
+  // A ground profile: flat to x 0, a slope up to (4, 2), flat again.
+  Object& ground = scene.create("Ground");
+  ground.add_component<engine::MeshCollider>().mesh =
+      engine::meshes::extrude({{-10, -2}, {10, -2}, {10, 2}, {4, 2}, {0, 0}, {-10, 0}}, 4.0f, 0.0f);
+  auto top = [](float x) { return x < 0 ? 0.0f : x < 4 ? 0.5f * x : 2.0f; };
+  const Vec3 up(0, 1, 0);
+  const Vec3 slope_up = glm::normalize(Vec3(-1, 2, 0));
+  struct Case {
+    const char* where;
+    Vec3 surface;  // a point of the surface
+    Vec3 normal;   // the surface's, outwards
+    float under;   // how deep the centre is under it, metres
+  };
+  const Case cases[] = {
+      {"inside a flat triangle", {-7.5f, 0, 0}, up, 0.1f},
+      {"deep inside a flat triangle", {-7.5f, 0, 0}, up, 0.3f},
+      {"on the edge between two flat triangles", {-5, 0, 0}, up, 0.2f},
+      {"under the slope", {2, 1, 0}, slope_up, 0.2f},
+      {"under the flat beside the slope's foot", {-0.2f, 0, 0}, up, 0.2f},
+  };
+  constexpr float kRadius = 0.33f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    Object& o = ball("Ball", c.surface - c.normal * c.under, kRadius);
+    steps(50);
+    const Vec3 p = o.position();
+    EXPECT_GT(p.y - top(p.x), 0.8f * kRadius) << "the centre ends at (" << p.x << ", " << p.y << ")";
+    scene.destroy(o);
+    steps(1);
+  }
+}
+
 TEST_F(PhysicsTest, RaycastFindsTheNearestSolidColliderInTheMask) {
   const int ghosts = scene.layer("Ghosts");
   box("far", {10, 0, 0}, {1, 4, 4});

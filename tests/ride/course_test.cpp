@@ -182,3 +182,30 @@ TEST(Course, AHardLandingLeavesTheBikeRidable) {
     EXPECT_GT(p.x, 5.0f) << "from " << height << " m the bike rides on";
   }
 }
+
+// Nose first (or tail first) from a height with the throttle and a lean
+// forward held, the way a player tries to save a bad jump: a wheel that hits
+// the ground at 15 to 20 m/s must not end up inside it, holding the bike
+// where it is. The ride goes on (or ends in a crash), never stands stuck.
+TEST(Course, ALandingOnOneWheelNeverLeavesItInTheGround) {
+  struct Drop {
+    float pitch_degrees;  // nose up is positive
+    float height;
+  };
+  for (const Drop d : {Drop{-90, 12}, Drop{-45, 20}, Drop{30, 18}, Drop{90, 16}}) {
+    SCOPED_TRACE(testing::Message() << d.pitch_degrees << " degrees from " << d.height << " m");
+    Course c;
+    c.world.frames(30);
+    c.bike->object().set_position_and_rotation({-10, d.height, 0},
+                                               engine::quat_from_euler_degrees({0, 0, d.pitch_degrees}));
+    c.ride(std::sqrt(2.0 * d.height / 9.81) + 3.0, [&] { c.bike->right = true; });
+    if (c.bike->crashed) continue;
+    for (engine::RigidBody* wheel : {c.bike->frontWheel.get(), c.bike->rearWheel.get()}) {
+      EXPECT_GT(wheel->position().y, 0.8f * 0.33f) << wheel->object().name() << " is on the ground, not in it";
+    }
+    c.bike->right = false;
+    const float x = c.bike->body->position().x;
+    c.ride(4.0);
+    EXPECT_TRUE(c.bike->crashed || c.bike->body->position().x > x + 10.0f) << "the bike rides on";
+  }
+}

@@ -90,6 +90,74 @@ bool contact_added(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int 
   return true;
 }
 
+// Triangle `index` of a static triangle mesh, in world space, wound
+// counter-clockwise seen from outside; false if there is none.
+bool mesh_triangle(const btCollisionObject& mesh, int index, std::array<btVector3, 3>& corners) {
+  const ColliderData* c = collider_of_shape(mesh.getCollisionShape());
+  if (!c || index < 0 || 3 * (static_cast<std::size_t>(index) + 1) > c->mesh_indices.size()) return false;
+  for (std::size_t k = 0; k < 3; ++k) {
+    const auto v = 3 * static_cast<std::size_t>(c->mesh_indices[3 * static_cast<std::size_t>(index) + k]);
+    corners[k] =
+        mesh.getWorldTransform() * btVector3(c->mesh_vertices[v], c->mesh_vertices[v + 1], c->mesh_vertices[v + 2]);
+  }
+  return true;
+}
+
+// Bullet's triangles collide from both sides: a ball whose centre has come
+// through a ground mesh's surface (a wheel landing at 16 m/s or more moves
+// further than its radius in a step) would be pushed on into the ground by
+// that very surface, and held there, under it, by whatever pulls it up: the
+// bike would stand stuck. Ground meshes are closed and face outwards, so a
+// ball whose centre lies right behind a triangle is inside the ground: that
+// triangle pushes it back out through its face, as deep as it is in, and
+// the ball's other points behind a triangle (on the triangle's edges, which
+// would pull it further in) are dropped. A ball outside the ground keeps its
+// points as they are, also those behind the plane of a triangle beside a
+// lip, which it touches on the triangle's edge.
+void push_out_of_ground(btPersistentManifold& m, bool ball0, btScalar radius, const btVector3& centre) {
+  const btCollisionObject& mesh = ball0 ? *m.getBody1() : *m.getBody0();
+  if (mesh.getCollisionShape()->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return;
+  constexpr btScalar kEdgeTolerance = 0.01f;  // metres: a centre under an edge lies behind both triangles
+  enum class Side { front, behind_face, behind_edge };
+  struct Point {
+    Side side = Side::front;
+    btVector3 face{0, 0, 0};
+    btScalar height = 0;  // of the centre over the triangle's plane
+  };
+  std::array<Point, MANIFOLD_CACHE_SIZE> points;
+  bool inside = false;
+  for (int i = 0; i < m.getNumContacts(); ++i) {
+    const btManifoldPoint& p = m.getContactPoint(i);
+    std::array<btVector3, 3> v;
+    if (!mesh_triangle(mesh, ball0 ? p.m_index1 : p.m_index0, v)) continue;
+    Point& point = points[static_cast<std::size_t>(i)];
+    point.face = (v[1] - v[0]).cross(v[2] - v[0]);
+    if (point.face.length2() < 1e-12f) continue;
+    point.face.normalize();
+    point.height = (centre - v[0]).dot(point.face);
+    if (point.height >= 0.0f) continue;
+    bool over_face = true;
+    for (std::size_t k = 0; k < 3; ++k) {
+      const btVector3 edge = v[(k + 1) % 3] - v[k];
+      over_face = over_face && edge.cross(centre - v[k]).dot(point.face) >= -kEdgeTolerance * edge.length();
+    }
+    point.side = over_face ? Side::behind_face : Side::behind_edge;
+    inside = inside || over_face;
+  }
+  if (!inside) return;
+  for (int i = m.getNumContacts() - 1; i >= 0; --i) {
+    const Point& point = points[static_cast<std::size_t>(i)];
+    if (point.side == Side::behind_edge) {
+      m.removeContactPoint(i);
+    } else if (point.side == Side::behind_face) {
+      btManifoldPoint& p = m.getContactPoint(i);
+      // The normal points from body 1 towards body 0.
+      p.m_normalWorldOnB = ball0 ? point.face : -point.face;
+      p.m_distance1 = point.height - radius;
+    }
+  }
+}
+
 // A ball touches a surface at one point, straight along the contact normal
 // from its centre. Bullet's points for a ball on a triangle mesh can sit on
 // a triangle edge ahead of that point instead; on a wheel spinning fast the
@@ -105,6 +173,8 @@ void settle_ball_contacts(btPersistentManifold& m) {
   const btCollisionObject* ball = ball0 ? o0 : o1;
   const btScalar radius = static_cast<const btSphereShape*>(ball->getCollisionShape())->getRadius();
   const btVector3 centre = ball->getWorldTransform().getOrigin();
+  push_out_of_ground(m, ball0, radius, centre);
+  if (m.getNumContacts() == 0) return;
   int deepest = 0;
   for (int i = 0; i < m.getNumContacts(); ++i) {
     btManifoldPoint& p = m.getContactPoint(i);
