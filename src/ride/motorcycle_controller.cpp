@@ -18,7 +18,25 @@ engine::Collider* collider_of(const engine::Ref<engine::RigidBody>& body) {
 
 }  // namespace
 
-void Motorcycle_Controller::awake() { Instance = this; }
+void Motorcycle_Controller::awake() {
+  Instance = this;
+  // The layers' rules hold from the bike's very first physics step, which
+  // comes before start(): set there, that step would follow whatever the
+  // last ride left (a crash lets the rider hit the bike), and no two rides
+  // would begin alike.
+  if (world().has_physics()) {
+    engine::PhysicsWorld& physics = world().physics();
+    const int motorcycle = scene().layer("Motorcycle");
+    const int ragdoll = scene().layer("Ragdoll");
+    physics.ignore_layer_collision(motorcycle, ragdoll, true);
+    physics.ignore_layer_collision(motorcycle, motorcycle, true);
+    // The rider's crash sensor sits inside the bike and the rider: it only
+    // ever looks for the world outside them.
+    const int sensor = scene().layer("RiderSensor");
+    physics.ignore_layer_collision(sensor, motorcycle, true);
+    physics.ignore_layer_collision(sensor, ragdoll, true);
+  }
+}
 
 void Motorcycle_Controller::start() {
   crouch = accelerate = LeftMove = RightMove = jump = brake = left = right = leftORright = false;
@@ -32,15 +50,6 @@ void Motorcycle_Controller::start() {
     engine::Collider* frame = collider_of(body);
     if (engine::Collider* wheel = collider_of(frontWheel); wheel && frame) physics.ignore_collision(*wheel, *frame);
     if (engine::Collider* wheel = collider_of(rearWheel); wheel && frame) physics.ignore_collision(*wheel, *frame);
-    const int motorcycle = scene().layer("Motorcycle");
-    const int ragdoll = scene().layer("Ragdoll");
-    physics.ignore_layer_collision(motorcycle, ragdoll, true);
-    physics.ignore_layer_collision(motorcycle, motorcycle, true);
-    // The rider's crash sensor sits inside the bike and the rider: it only
-    // ever looks for the world outside them.
-    const int sensor = scene().layer("RiderSensor");
-    physics.ignore_layer_collision(sensor, motorcycle, true);
-    physics.ignore_layer_collision(sensor, ragdoll, true);
   }
   for (const auto* wheel : {&frontWheel, &rearWheel}) {
     if (*wheel) (*wheel)->set_max_angular_velocity(speed);

@@ -52,8 +52,12 @@ struct Rig {
     bike = Motorcycle_Controller::Instance.get();
     rider = &scene.create("Autopilot").add_component<DemoRider>();
     world.frames(2);
-    // Told after the bike's start-up, whose first contacts between its own
-    // parts set and clear the flags.
+    // Held still again after the bike's start-up (the rider's first leans
+    // spin the frame), then told where the wheels are.
+    for (engine::RigidBody* part : bike->object().get_components_in_children<engine::RigidBody>()) {
+      part->set_velocity({0, 0, 0});
+      part->set_angular_velocity({0, 0, 0});
+    }
     bike->frontGround = false;
     bike->rearGround = grounded;
     world.frames(1);

@@ -301,14 +301,17 @@ TEST(MotorcycleController, AWheelOnTwoSurfacesIsOnTheGroundWhileItTouchesEither)
   bike.UnFreezeWheels();
   auto* front = bike.frontWheel->object().get_component<SendCollisionToParent>();
   auto* rear = bike.rearWheel->object().get_component<SendCollisionToParent>();
-  // Rolling at walking pace across the seam at x = 10, both wheels down.
+  // Rolling at walking pace across the seam at x = 10, both wheels down
+  // (watched from 2 m before it: the first jab of throttle from rest may
+  // lift the rear wheel for a step).
   int both_pieces = 0;
   int said_in_the_air = 0;
   for (int i = 0; i < 400 && bike.body->position().x < 14.0f; ++i) {
     bike.accelerate = bike.body->velocity().x < 2.0f;
     world.frames(1);
     if (front->contacts() > 1 || rear->contacts() > 1) ++both_pieces;
-    if (!bike.frontGround || !bike.rearGround || bike.inAir) ++said_in_the_air;
+    const bool near_the_seam = bike.body->position().x > 8.0f;
+    if (near_the_seam && (!bike.frontGround || !bike.rearGround || bike.inAir)) ++said_in_the_air;
   }
   ASSERT_GT(bike.body->position().x, 14.0f) << "it rolled over the seam";
   EXPECT_GT(both_pieces, 0) << "a wheel touched both pieces";
