@@ -277,12 +277,17 @@ Component& Object::attach(std::unique_ptr<Component> component, std::uint8_t hoo
 // ---------------------------------------------------------------------------
 // ObjectTemplate
 
-ObjectTemplate::ObjectTemplate(std::string name, Build build)
-    : recipe_(std::make_shared<const Recipe>(Recipe{std::move(name), std::move(build)})) {}
+ObjectTemplate::ObjectTemplate(std::string name, Build build, std::string source)
+    : recipe_(std::make_shared<const Recipe>(Recipe{std::move(name), std::move(build), std::move(source)})) {}
 
 const std::string& ObjectTemplate::name() const {
   static const std::string empty;
   return recipe_ ? recipe_->name : empty;
+}
+
+const std::string& ObjectTemplate::source() const {
+  static const std::string empty;
+  return recipe_ ? recipe_->source : empty;
 }
 
 void ObjectTemplate::build(Object& root) const {

@@ -294,9 +294,13 @@ class ObjectTemplate {
  public:
   using Build = std::function<void(Object& root)>;
   ObjectTemplate() = default;
-  ObjectTemplate(std::string name, Build build);
+  ObjectTemplate(std::string name, Build build, std::string source = {});
 
   const std::string& name() const;
+  /// What the template was made from, so that something recorded against it
+  /// can tell a changed one: a hash of its file, or a version its maker
+  /// raises whenever it changes. Empty: not told.
+  const std::string& source() const;
   explicit operator bool() const { return static_cast<bool>(recipe_); }
   void build(Object& root) const;
 
@@ -304,6 +308,7 @@ class ObjectTemplate {
   struct Recipe {
     std::string name;
     Build build;
+    std::string source;
   };
   std::shared_ptr<const Recipe> recipe_;
 };

@@ -22,6 +22,7 @@ int Time::begin_frame(float real_seconds) {
   // falling further and further behind.
   if (steps == kMaxFixedSteps) accumulator_ = std::min<double>(accumulator_, kFixedStep);
   if (accumulator_ < 0.0) accumulator_ = 0.0;
+  frame_steps_ = steps;
   return steps;
 }
 

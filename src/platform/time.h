@@ -51,12 +51,24 @@ class Time {
   std::uint64_t frame() const { return frame_; }
   /// True while the physics steps of a frame run.
   bool in_fixed_step() const { return in_fixed_step_; }
+  /// Physics steps this frame runs.
+  int frame_steps() const { return frame_steps_; }
+  /// Physics steps begun since the world began (inside a step, it counts).
+  std::uint64_t fixed_steps() const { return fixed_steps_; }
+  /// Game seconds that have passed but not been stepped yet (less than a
+  /// step, as a rule): the phase of the physics clock against the frames.
+  double step_remainder() const { return accumulator_; }
+  /// Sets that phase (never negative): a replay starts its physics clock
+  /// where the recorded ride's stood, so its steps fall in the same frames.
+  void set_step_remainder(double seconds) { accumulator_ = seconds < 0.0 ? 0.0 : seconds; }
 
   // --- Engine side --------------------------------------------------------
   /// Starts a frame that took `real_seconds`; returns the number of physics
   /// steps it owes.
   int begin_frame(float real_seconds);
   void set_in_fixed_step(bool on) { in_fixed_step_ = on; }
+  /// Counts a physics step as begun.
+  void count_fixed_step() { ++fixed_steps_; }
 
  private:
   float delta_ = 0.0f;
@@ -66,6 +78,8 @@ class Time {
   double real_time_ = 0.0;
   double accumulator_ = 0.0;
   std::uint64_t frame_ = 0;
+  std::uint64_t fixed_steps_ = 0;
+  int frame_steps_ = 0;
   bool in_fixed_step_ = false;
   std::vector<std::string> holders_;  // who holds game time now; a handful at most
 };

@@ -47,12 +47,15 @@ std::size_t World::next_service_slot() {
 void World::register_system(System& s) { hook_systems_.push_back(&s); }
 
 float World::next_frame_time() {
-  if (config_.virtual_clock) return config_.frame_time;
-  const auto now =
-      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
-  const float dt = last_clock_ns_ < 0 ? config_.frame_time : static_cast<float>(now - last_clock_ns_) * 1e-9f;
-  last_clock_ns_ = now;
-  return dt;
+  float dt = config_.frame_time;
+  if (!config_.virtual_clock) {
+    const auto now =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    if (last_clock_ns_ >= 0) dt = static_cast<float>(now - last_clock_ns_) * 1e-9f;
+    last_clock_ns_ = now;
+  }
+  return frame_clock_ ? frame_clock_() : dt;
 }
 
 void World::run_frame() {
@@ -68,6 +71,7 @@ void World::run_frame() {
   // 2. Physics steps.
   time_.set_in_fixed_step(true);
   for (int i = 0; i < steps; ++i) {
+    time_.count_fixed_step();
     scene_->run_fixed_updates();
     for (System* s : hook_systems_) s->physics_step(Time::kFixedStep);
   }

@@ -182,6 +182,14 @@ class World {
   /// Extra work at the start of every frame, after input (the script runner,
   /// the autopilot). Called in the order added.
   void add_frame_hook(std::function<void()> hook) { frame_hooks_.push_back(std::move(hook)); }
+  /// While set, each frame's time (real seconds, capped as always) comes
+  /// from `clock` instead of the world's own clock: a replay plays the frames
+  /// it recorded, at their pace. An empty function gives the world's clock
+  /// back. The real clock goes on measuring meanwhile, so the first frame
+  /// after is not one long frame.
+  void set_frame_clock(std::function<float()> clock) { frame_clock_ = std::move(clock); }
+  bool has_frame_clock() const { return static_cast<bool>(frame_clock_); }
+
   /// Extra work after all of the frame's game work, just before it is drawn
   /// (what must see a quit asked for during this frame). In the order added.
   void add_before_draw_hook(std::function<void()> hook) { before_draw_hooks_.push_back(std::move(hook)); }
@@ -240,6 +248,7 @@ class World {
   std::vector<System*> hook_systems_;
   std::vector<std::function<void()>> frame_hooks_;
   std::vector<std::function<void()>> before_draw_hooks_;
+  std::function<float()> frame_clock_;
   std::vector<void*> services_;  // by service_slot(); null: none
   bool quit_ = false;
   std::int64_t last_clock_ns_ = -1;

@@ -996,17 +996,20 @@ std::optional<RaycastHit> BulletPhysics::raycast(Vec3 origin, Vec3 direction, fl
 // ---------------------------------------------------------------------------
 // Stepping
 
+float BulletPhysics::step_fraction() const {
+  // The game clock's own remainder: how far the frame has gone past the
+  // last step, so the drawn poses follow the clock that runs the steps
+  // (even when a replay sets where that clock stands).
+  const double owed = world_.time().step_remainder() / static_cast<double>(Time::kFixedStep);
+  return static_cast<float>(std::clamp(owed, 0.0, 1.0));
+}
+
 void BulletPhysics::frame_begin() {
-  // How many steps this frame owes, by the same rule as the game clock, so
-  // that the drawn poses can be placed between the last two steps after
-  // the last one.
+  // The steps this frame runs, so that the drawn poses can be placed
+  // between the last two steps after the last one.
   steps_this_frame_ = 0;
-  const double step = static_cast<double>(Time::kFixedStep);
-  const double now = world_.time().time();
-  int owed = 0;
-  while (physics_time_ + step * (owed + 1) <= now + 1e-9 && owed < Time::kMaxFixedSteps) ++owed;
-  steps_expected_ = owed;
-  if (owed == 0) show_interpolated(static_cast<float>((now - physics_time_) / step));
+  steps_expected_ = world_.time().frame_steps();
+  if (steps_expected_ == 0) show_interpolated(step_fraction());
 }
 
 void BulletPhysics::physics_step(float dt) {
@@ -1034,16 +1037,7 @@ void BulletPhysics::physics_step(float dt) {
   collect_touches();
   deliver_events();
 
-  physics_time_ += static_cast<double>(dt);
-  if (steps_this_frame_ == steps_expected_) {
-    const double step = static_cast<double>(Time::kFixedStep);
-    double behind = world_.time().time() - physics_time_;
-    if (behind > step) {  // the clock dropped steps it could not catch up
-      physics_time_ = world_.time().time() - step;
-      behind = step;
-    }
-    show_interpolated(static_cast<float>(std::clamp(behind / step, 0.0, 1.0)));
-  }
+  if (steps_this_frame_ == steps_expected_) show_interpolated(step_fraction());
 }
 
 void BulletPhysics::restore_physics_poses(const std::vector<ObjectRef>& moved) {
@@ -1251,11 +1245,16 @@ void BulletPhysics::write_back() {
 }
 
 void BulletPhysics::show_interpolated(float alpha) {
+  // A body that code has just made kinematic is one already, though the
+  // simulation learns so at its next build: its object keeps the pose the
+  // code gave it (a pause holds the bike where the physics had it, whenever
+  // the next step comes).
+  auto kinematic = [](const BodyData* b) { return b->kinematic || b->body->is_kinematic(); };
   bool any = false;
-  for (BodyData* b : write_order_) any = any || (b->body->interpolate() && !b->kinematic);
+  for (BodyData* b : write_order_) any = any || (b->body->interpolate() && !kinematic(b));
   if (!any) return;
   for (BodyData* b : write_order_) {
-    if (b->kinematic || !b->in_world) continue;
+    if (kinematic(b) || !b->in_world) continue;
     Object& o = b->body->object();
     if (b->body->interpolate()) {
       const Vec3 p = glm::mix(b->previous_position, b->current_position, alpha);

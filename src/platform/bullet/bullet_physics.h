@@ -194,6 +194,7 @@ class BulletPhysics final : public PhysicsWorld {
   void clamp_velocities();
   void write_back();
   void show_interpolated(float alpha);
+  float step_fraction() const;
   void restore_physics_poses(const std::vector<ObjectRef>& moved);
   void collect_touches();
   void deliver_events();
@@ -233,7 +234,6 @@ class BulletPhysics final : public PhysicsWorld {
 
   std::uint64_t steps_ = 0;
   // Interpolation: the physics clock against the game clock.
-  double physics_time_ = 0.0;
   int steps_expected_ = 0;
   int steps_this_frame_ = 0;
 
