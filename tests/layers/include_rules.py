@@ -15,7 +15,7 @@ import re
 import sys
 import tempfile
 
-GAME = ("ride", "game_flow", "ads", "analytics", "alerts", "content")
+GAME = ("ride", "game_flow", "ads", "analytics", "alerts", "content", "replay")
 PROJECT = GAME + ("app", "platform")
 
 # Headers of the libraries that only backends may see, by include path.
@@ -70,6 +70,9 @@ def breaks(own, target, included, known):
     if own == "ride" and included is not None and included not in ("platform", "ride"):
         if not included.startswith("platform/") and (own, included) not in known:
             found.append("ride/ includes only platform/ and ride/ headers")
+    if own == "replay" and included is not None and included not in ("platform", "replay"):
+        if not included.startswith("platform/") and (own, included) not in known:
+            found.append("replay/ includes only platform/ and replay/ headers")
     if own is not None and (own == "platform" or own.startswith("platform/")):
         if included in GAME or included == "app":
             found.append(f"the engine includes no {included}/ header")
@@ -129,6 +132,7 @@ SELF_TEST_TREE = {
                             "<sqlite3.h>", '"app/options.h"'],
     "content/scene.cpp": ['"game_flow/menus.h"', '"platform/sdl/window.h"', "<GL/gl.h>", "<nlohmann/json.hpp>"],
     "alerts/panel.h": ['"platform/ui.h"'],
+    "replay/replay.cpp": ['"replay/replay.h"', '"platform/math.h"', '"ride/bike.h"'],
     "platform/world.cpp": ['"platform/scene.h"', "<fmt/format.h>", '"game_flow/menu_manager.h"', '"app/options.h"'],
     "platform/bullet/bodies.cpp": ["<btBulletDynamicsCommon.h>", '"platform/physics.h"', '"ride/bike.h"'],
     "app/main.cpp": ['"platform/sdl/window.h"', '"game_flow/menus.h"', "<SDL.h>"],
@@ -140,6 +144,7 @@ SELF_TEST_EXPECTED = {
     "content/scene.cpp:2", "content/scene.cpp:3",
     "platform/world.cpp:3", "platform/world.cpp:4",
     "platform/bullet/bodies.cpp:3",
+    "replay/replay.cpp:3",
     "alerts/ no longer includes content/",
 }
 
