@@ -565,6 +565,8 @@ void build_bike(Object& bike) {
 
 }  // namespace
 
-engine::ObjectTemplate bike_template() { return engine::ObjectTemplate("MotoCS", build_bike); }
+engine::ObjectTemplate bike_template() {
+  return engine::ObjectTemplate("MotoCS", build_bike, "bike physics " + std::to_string(kBikePhysicsVersion));
+}
 
 }  // namespace content

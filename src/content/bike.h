@@ -23,7 +23,17 @@
 
 namespace content {
 
-/// The template; its meshes and materials are shared by every instance.
+/// The version of how the bike rides. A replay records it and is refused by
+/// a build whose bike rides differently, since re-simulating the recorded
+/// controls would no longer give the recorded ride. Raise it with every
+/// change that moves the bike differently for the same controls: this
+/// template's tuning, bodies, colliders and joints, Motorcycle_Controller or
+/// the rider's trigger, and the physics engine (the Bullet backend, its step
+/// or its sleeping rules).
+inline constexpr int kBikePhysicsVersion = 1;
+
+/// The template; its meshes and materials are shared by every instance. Its
+/// source() names kBikePhysicsVersion.
 engine::ObjectTemplate bike_template();
 
 }  // namespace content

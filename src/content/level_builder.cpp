@@ -4,6 +4,8 @@
 
 #include "game_flow/medals.h"
 #include "platform/animation.h"
+#include "platform/digest.h"
+#include "platform/file.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/world.h"
@@ -21,6 +23,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -345,21 +348,24 @@ CourseEdge course_bounds(const LevelData& level) {
   return {level.bounds.back.value_or(rear), level.bounds.bottom.value_or(lowest - kBelowLowestGround)};
 }
 
-engine::ObjectTemplate build_level_template(const LevelData& level, int number) {
+engine::ObjectTemplate build_level_template(const LevelData& level, int number, std::string source) {
   auto prepared = std::make_shared<Prepared>();
   prepared->level = level;
   MeshCache cache;
   prepared->pieces.reserve(prepared->level.objects.size());
   for (const LevelObject& o : prepared->level.objects) prepared->pieces.push_back(prepare(o, cache));
   const CourseEdge edge = course_bounds(level);
-  return engine::ObjectTemplate(fmt::format("Level{}", number), [prepared, edge](Object& root) {
+  return engine::ObjectTemplate(
+      fmt::format("Level{}", number),
+      [prepared, edge](Object& root) {
     root.set_tag("Level");
     if (prepared->level.medals) root.add_component<LevelMedals>().targets = *prepared->level.medals;
     for (const Piece& piece : prepared->pieces) build(root, piece);
     Object& bounds = root.scene().create("CourseBounds", &root);
     bounds.set_local_position({edge.back, edge.bottom, 0.0f});
     bounds.add_component<CourseBounds>();
-  });
+      },
+      std::move(source));
 }
 
 std::filesystem::path resource_directory() {
@@ -397,7 +403,10 @@ engine::ObjectTemplate load_level_template(engine::World& world, int number, con
     world.log().error("level {} not loaded: {}", number, read.error);
     return {};
   }
-  return build_level_template(*read.level, number);
+  // The fingerprint of the very bytes read: a replay made on another version
+  // of the level is told apart by it.
+  const std::optional<std::string> bytes = engine::read_file(file, kMaxLevelFileBytes, nullptr);
+  return build_level_template(*read.level, number, bytes ? engine::hex_digits(engine::fingerprint(*bytes)) : "");
 }
 
 engine::Resources::Loader level_loader(engine::World& world) {

@@ -31,6 +31,7 @@
 #include "platform/scene.h"
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -65,8 +66,10 @@ inline constexpr float kBelowLowestGround = 5.0f;
 CourseEdge course_bounds(const LevelData& level);
 
 /// The template "Level" + number for a level that was read and validated.
-/// Meshes are made here, once; instantiating only builds objects.
-engine::ObjectTemplate build_level_template(const LevelData& level, int number);
+/// Meshes are made here, once; instantiating only builds objects. `source`
+/// tells the template's versions apart (load_level_template gives the hash
+/// of the file's bytes).
+engine::ObjectTemplate build_level_template(const LevelData& level, int number, std::string source = {});
 
 /// The game's resource folder: $MR_RESOURCES if set; else "resources" next
 /// to the program (or in ../share/moto-ridge/ from it) if it holds levels;
@@ -76,7 +79,8 @@ std::filesystem::path resource_directory();
 /// resource_directory()/levels/LevelN.json.
 std::filesystem::path level_file_path(int number);
 
-/// Reads, validates and builds level `number`. A missing or invalid file is
+/// Reads, validates and builds level `number`, whose source() is the
+/// hexadecimal fingerprint of the file's bytes. A missing or invalid file is
 /// one error line in the world's log (naming the path, and the field for an
 /// invalid one) and an empty template.
 engine::ObjectTemplate load_level_template(engine::World& world, int number);

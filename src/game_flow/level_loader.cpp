@@ -5,6 +5,7 @@
 #include "game_flow/checkpoint_keys.h"
 #include "game_flow/hud_text.h"
 #include "game_flow/menu_manager.h"
+#include "game_flow/ride_start.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/random.h"
@@ -22,18 +23,6 @@ void show(const engine::ObjectRef& o, bool on) {
   if (o) o->set_active(on);
 }
 
-// How each mode's ride ends after the line: mode 1 with the parachute,
-// modes 2 and 3 with the camera and then the bike stopping.
-BodyTrigger::FinishStyle finish_style(modes::Mode mode) {
-  switch (mode) {
-    case modes::Mode::one: return BodyTrigger::FinishStyle::parachute;
-    case modes::Mode::two:
-    case modes::Mode::three: return BodyTrigger::FinishStyle::stop;
-    case modes::Mode::none: break;
-  }
-  return BodyTrigger::FinishStyle::none;
-}
-
 }  // namespace
 
 void MenuManager::LoadLevel(int levelNumber) { start_named("LoadLevelCoroutine", LoadLevelCoroutine(levelNumber)); }
@@ -46,12 +35,18 @@ void MenuManager::connect_ride(engine::Object& level, engine::Object& bike) {
     controller->on_crashed.add([self] {
       if (MenuManager* m = self.get()) m->Crashed();
     });
+    controller->on_step.add([self](ride::BikeControls controls) {
+      if (MenuManager* m = self.get()) m->recorder_.step(controls);
+    });
+    controller->on_command.add([self](ride::BikeCommand command) {
+      if (MenuManager* m = self.get()) m->recorder_.command(command);
+    });
     controller->on_ground_changed.add([self](bool on_ground) {
       if (MenuManager* m = self.get()) m->_IsOnGround = on_ground;
     });
   }
   if (auto* trigger = bike.get_component_in_children<BodyTrigger>(true)) {
-    trigger->finish_style = finish_style(mode());
+    trigger->finish_style = ride_start::finish_style(mode());
     trigger->on_finish_line.add([self] {
       if (MenuManager* m = self.get()) m->FinishedSound();
     });
@@ -159,23 +154,16 @@ engine::Sequence MenuManager::LoadLevelCoroutine(int levelNumber) {
     co_return;
   }
   engine::Object& level_object = scene().instantiate(level, engine::Vec3(0.0f), engine::identity_rotation());
-  engine::Object* start_point = scene().find("Start");
-  engine::Object* resume_at = nullptr;
   std::string checkpoint_name;
   if (store().has(checkpoint_keys::name(_LevelNumber))) {
     checkpoint_name = store().get_string(checkpoint_keys::name(_LevelNumber));
-    resume_at = scene().find(checkpoint_name);
-    if (!resume_at) {
-      log().error("level {} has no checkpoint \"{}\"; starting from the start", _LevelNumber, checkpoint_name);
-    }
   }
-  engine::Vec3 spawn_at = start_point ? start_point->position() : engine::Vec3(0.0f);
-  if (resume_at) {
-    // The resumed checkpoint must not fire again.
-    if (auto* trigger = resume_at->get_component<engine::Collider>()) trigger->set_enabled(false);
-    spawn_at = resume_at->position() + engine::Vec3(0.0f, 2.0f, 0.0f);
+  const ride_start::Spawn spawn = ride_start::spawn_point(scene(), checkpoint_name);
+  engine::Object* resume_at = spawn.checkpoint;
+  if (!checkpoint_name.empty() && !resume_at) {
+    log().error("level {} has no checkpoint \"{}\"; starting from the start", _LevelNumber, checkpoint_name);
   }
-  connect_ride(level_object, scene().instantiate(_MotorCyclePrefab, spawn_at, engine::identity_rotation()));
+  connect_ride(level_object, scene().instantiate(_MotorCyclePrefab, spawn.position, engine::identity_rotation()));
   Bike = scene().find("MotoCS(Clone)");
   bikebody = scene().find("MotoCS(Clone)/body");
   victoryeffects = scene().find("MotoCS(Clone)/body/ParachuteMan");
@@ -187,6 +175,10 @@ engine::Sequence MenuManager::LoadLevelCoroutine(int levelNumber) {
   } else {
     _LevelTimer = 0.0f;
     store().remove(checkpoint_keys::kCurrent);
+  }
+  if (Motorcycle_Controller* spawned = Motorcycle_Controller::Instance.get()) {
+    start_recording(*spawned, level, resume_at ? checkpoint_name : std::string());
+    show_ghost(level_object, level, *spawned);
   }
 
   _FinishTransform = scene().find_with_tag("Finish");

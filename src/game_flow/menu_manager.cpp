@@ -14,6 +14,7 @@ void MenuManager::start() {
   progress::seed_unlock_keys(store());
   start_named("FadeMusic", FadeMusic(true));
   _MotorCyclePrefab = _MotoPrefab;
+  show_ghost_setting();
   if (AdsController* ads = AdsController::Instance.get()) {
     ads->ShowBannerAd_Admob(0);
     ads->ShowBannerAd_Admob(1);

@@ -12,17 +12,23 @@
 #pragma once
 
 #include "game_flow/game_modes.h"
+#include "game_flow/replay_stage.h"
+#include "game_flow/ride_recorder.h"
 #include "game_flow/screens.h"
 #include "platform/audio.h"
 #include "platform/render.h"
 #include "platform/scene.h"
 #include "platform/sequence.h"
+#include "platform/signal.h"
 #include "platform/ui.h"
 #include "ride/control_input.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+class Motorcycle_Controller;
 
 class MenuManager : public engine::Component {
  public:
@@ -107,6 +113,12 @@ class MenuManager : public engine::Component {
   /// scene: the win screen's lit stars, first to third; Finished shows as
   /// many as the ride earned (medals.h) and hides the rest.
   std::vector<engine::ObjectRef> _WinStars;
+  engine::ObjectRef _ReplayScreen;                     ///< scene: shown while a replay is watched
+  engine::Ref<engine::UiText> _ReplayTimeLabel;        ///< scene: the watched ride's timer
+  engine::Ref<engine::UiText> _GhostLabel;             ///< scene: the settings' ghost switch
+
+  /// Raised when a watched replay is over (its end, or BACK).
+  engine::Signal<> on_watch_ended;
 
   // --- Engine hooks ---------------------------------------------------------------
   void awake() override;
@@ -154,6 +166,26 @@ class MenuManager : public engine::Component {
   void LoadNextLevelButtonPress();
   void PlayAgain();
   void SkipLevel();
+
+  // --- Replays ------------------------------------------------------------------------
+  /// WATCH on the win screen: the ride just finished, ridden again with the
+  /// ride camera; the win screen comes back at its end.
+  void WatchReplay();
+  /// Plays `ride` the same way, from wherever the game is (a replay file
+  /// given to the game); on_watch_ended follows its end.
+  void WatchReplay(std::shared_ptr<const replay::Replay> ride);
+  /// BACK while watching: the watch ends at once.
+  void EndWatch();
+  /// The settings' ghost switch: the best ride's ghost on or off.
+  void GhostButton();
+  /// The ride last finished with a win screen, recorded; null before one.
+  std::shared_ptr<const replay::Replay> last_ride() const { return last_ride_; }
+  /// The recording of the current (or last) ride so far.
+  const RideRecorder& recorder() const { return recorder_; }
+  /// What came of the last watched replay, once it has ended.
+  const std::optional<ReplayStage::Result>& watched() const { return watched_; }
+  /// Whether a replay is being watched.
+  bool watching() const { return static_cast<bool>(watch_stage_); }
 
   // --- Level select --------------------------------------------------------------------
   void LoadLevelSelect();
@@ -222,6 +254,24 @@ class MenuManager : public engine::Component {
   void pick_scenery();
   void return_to_level_select();
 
+  /// Begins recording the ride of `bike`, just spawned from `level`.
+  void start_recording(Motorcycle_Controller& bike, const engine::ObjectTemplate& level, const std::string& checkpoint);
+  /// Shows the ghost of the level's best ride beside `bike`, if one is kept,
+  /// fits the level and the player wants it.
+  void show_ghost(engine::Object& level_object, const engine::ObjectTemplate& level, Motorcycle_Controller& bike);
+  /// Keeps the ride just recorded as the level's best, once its recording is
+  /// complete.
+  void keep_best_ride();
+  void watch(std::shared_ptr<const replay::Replay> ride, bool from_win);
+  engine::Sequence watch_ending();
+  void show_ghost_setting();
+
   ride::ControlInput controls_;  // the keys and gamepad, read once a frame
   std::optional<PendingWin> pending_win_;
+  RideRecorder recorder_;
+  bool keep_when_complete_ = false;
+  std::shared_ptr<const replay::Replay> last_ride_;
+  engine::ObjectRef watch_stage_;
+  bool watch_from_win_ = false;
+  std::optional<ReplayStage::Result> watched_;
 };

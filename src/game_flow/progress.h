@@ -26,8 +26,8 @@ void seed_unlock_keys(engine::Store& store);
 void apply_unlock_rule(engine::Store& store, int level_number, bool m1, bool m2, bool m3);
 
 /// Stores `seconds` as the level's best time if there is none yet or it is
-/// strictly faster.
-void apply_best_time_rule(engine::Store& store, int level_number, float seconds);
+/// strictly faster. True if it did (the ride is the level's new best).
+bool apply_best_time_rule(engine::Store& store, int level_number, float seconds);
 
 /// "best" + the level number in decimal.
 std::string best_time_key(int level_number);

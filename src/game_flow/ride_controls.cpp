@@ -31,8 +31,10 @@ void MenuManager::update() {
   }
 
   // 2. The ride itself, while the ride screen is up and nothing is loading.
+  bool timer_ran = false;
   if (!shown(_LoadScreen) && shown(_GameScreen2)) {
     _LevelTimer += time().delta();
+    timer_ran = true;
     if (_TimeLabel) _TimeLabel->text = format_level_time(_LevelTimer);
     if (_FinishTransform && _PlayerTransform && _DistanceLabel) {
       _DistanceLabel->text = format_distance(_FinishTransform->position(), _PlayerTransform->position());
@@ -72,6 +74,15 @@ void MenuManager::update() {
 
   // 3. Jump on any screen, as long as there is a bike.
   if (controls_.jump && Motorcycle_Controller::Instance) Motorcycle_Controller::Instance->jump = true;
+
+  // The ride's recording hears of every frame, after the timer's.
+  recorder_.frame(time().delta(), timer_ran, _LevelTimer);
+  if (keep_when_complete_) keep_best_ride();
+  if (const engine::Object* stage_object = watch_stage_.get(); stage_object && _ReplayTimeLabel) {
+    if (const auto* stage = stage_object->get_component<ReplayStage>()) {
+      _ReplayTimeLabel->text = format_level_time(stage->clock());
+    }
+  }
 }
 
 void MenuManager::AccelerateStart() {

@@ -6,6 +6,7 @@
 #include "game_flow/medals.h"
 #include "game_flow/menu_manager.h"
 #include "game_flow/progress.h"
+#include "game_flow/ride_start.h"
 #include "platform/input.h"
 #include "ride/body_trigger.h"
 #include "ride/camera_controller.h"
@@ -35,8 +36,7 @@ void MenuManager::FinishedSound() {
   if (_SFXSource && _WinClip) _SFXSource->play_one_shot(_WinClip);
   // The timer runs on until the win screen, which comes a fixed time after
   // the line: what it will read there is known now.
-  const double to_win_screen =
-      m1 ? kMode1WinScreenSeconds : BodyTrigger::kStopFreezeSeconds + BodyTrigger::kStopFinishedSeconds;
+  const double to_win_screen = ride_start::seconds_to_win_screen(mode());
   if (m1 || m2 || m3) {
     const float time = _LevelTimer + static_cast<float>(to_win_screen);
     pending_win_ = PendingWin{_LevelNumber, m1, m2, m3, time, stars_for_ride(time)};
@@ -73,7 +73,12 @@ void MenuManager::settle_pending_win() {
   progress::apply_unlock_rule(store(), win.level, win.m1, win.m2, win.m3);
   skiplvlcount += 1;
   if (win.level == _LevelNumber) DeleteCheckpoint();
-  progress::apply_best_time_rule(store(), win.level, win.time);
+  if (progress::apply_best_time_rule(store(), win.level, win.time) && recorder_.recording() &&
+      recorder_.level() == win.level) {
+    // The ride stops at the line's time plus the wait: its replay says so.
+    recorder_.end(replay::Ending::early_win, win.time);
+    keep_best_ride();
+  }
   medals::apply_stars_rule(store(), win.level, win.stars);
 }
 
@@ -100,8 +105,11 @@ void MenuManager::Finished() {
   start_named("AdLoading", AdLoading());
   skiplvlcount += 1;
   DeleteCheckpoint();
-  progress::apply_best_time_rule(store(), _LevelNumber, _LevelTimer);
+  const bool best = progress::apply_best_time_rule(store(), _LevelNumber, _LevelTimer);
   award_stars(_LevelNumber, stars_for_ride(_LevelTimer));
+  recorder_.end(replay::Ending::win, _LevelTimer);
+  last_ride_ = recorder_.complete() ? recorder_.replay() : nullptr;
+  if (best) keep_best_ride();
   if (_WinLabel) _WinLabel->text = format_win_time(_TimeLabel ? _TimeLabel->text : std::string());
   if (engine::Object* camera = scene().find("PlayerCamera")) {
     if (auto* follow = camera->get_component<CameraController>()) follow->set_enabled(true);
@@ -112,6 +120,7 @@ void MenuManager::FinishCall() { Finished(); }
 
 void MenuManager::Crashed() {
   if ((_PausedScreen && _PausedScreen->active_self()) || _Crashed) return;
+  recorder_.end(replay::Ending::crash, _LevelTimer);
   if (engine::Object* notice = panel(Screen::ad_loading_notice)) notice->set_active(true);
   _Crashed = true;
   start_named("AdLoading", AdLoading());

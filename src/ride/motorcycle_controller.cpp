@@ -90,6 +90,7 @@ void Motorcycle_Controller::update() {
 }
 
 void Motorcycle_Controller::fixed_update() {
+  if (!on_step.empty()) on_step.invoke(controls());
   if (!isControllable) return;
   const float step = time().fixed_delta();
   drive(step, _BoostAmount);
@@ -241,6 +242,7 @@ void Motorcycle_Controller::Crashed() {
 void Motorcycle_Controller::UnFreezeWheels() {
   lock_rotation(frontWheel, false);
   lock_rotation(rearWheel, false);
+  on_command.invoke(ride::BikeCommand::release_wheels);
 }
 
 void Motorcycle_Controller::bodyfreez() {
@@ -257,6 +259,7 @@ void Motorcycle_Controller::bodyfreezM1() {
 
 void Motorcycle_Controller::hold_motion() {
   if (motion_held()) return;
+  on_command.invoke(ride::BikeCommand::hold_motion);
   for (engine::RigidBody* part : object().get_components_in_children<engine::RigidBody>()) {
     held_.push_back({part, part->velocity(), part->angular_velocity(), part->is_kinematic()});
   }
@@ -274,6 +277,7 @@ void Motorcycle_Controller::hold_motion() {
 }
 
 void Motorcycle_Controller::resume_motion() {
+  if (motion_held()) on_command.invoke(ride::BikeCommand::resume_motion);
   for (const HeldBody& h : held_) {
     if (!h.body) continue;
     h.body->set_kinematic(h.kinematic);
@@ -282,6 +286,35 @@ void Motorcycle_Controller::resume_motion() {
     h.body->set_angular_velocity(h.spin);
   }
   held_.clear();
+}
+
+ride::BikeControls Motorcycle_Controller::controls() const {
+  using ride::BikeControls;
+  std::uint8_t bits = 0;
+  if (accelerate) bits |= BikeControls::kAccelerate;
+  if (brake) bits |= BikeControls::kBrake;
+  if (left) bits |= BikeControls::kLeft;
+  if (right) bits |= BikeControls::kRight;
+  if (jump) bits |= BikeControls::kJump;
+  return BikeControls{bits};
+}
+
+void Motorcycle_Controller::set_controls(ride::BikeControls c) {
+  using ride::BikeControls;
+  accelerate = c.has(BikeControls::kAccelerate);
+  brake = c.has(BikeControls::kBrake);
+  left = c.has(BikeControls::kLeft);
+  right = c.has(BikeControls::kRight);
+  jump = c.has(BikeControls::kJump);
+  leftORright = left || right;
+}
+
+void Motorcycle_Controller::apply(ride::BikeCommand command) {
+  switch (command) {
+    case ride::BikeCommand::release_wheels: UnFreezeWheels(); break;
+    case ride::BikeCommand::hold_motion: hold_motion(); break;
+    case ride::BikeCommand::resume_motion: resume_motion(); break;
+  }
 }
 
 void Motorcycle_Controller::mute() {

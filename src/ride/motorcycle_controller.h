@@ -21,6 +21,7 @@
 #include "platform/physics.h"
 #include "platform/scene.h"
 #include "platform/signal.h"
+#include "ride/bike_controls.h"
 
 #include <vector>
 
@@ -92,6 +93,12 @@ class Motorcycle_Controller : public engine::Component {
   /// Raised by the physics step when the bike lands (true) or leaves the
   /// ground (false); only on a change.
   engine::Signal<bool> on_ground_changed;
+  /// Raised at the start of each physics step the controller runs, with the
+  /// controls it rides that step with (a recording of the ride keeps them).
+  engine::Signal<ride::BikeControls> on_step;
+  /// Raised when the game releases the wheels, or holds or resumes the
+  /// bike's motion (a recording keeps these too).
+  engine::Signal<ride::BikeCommand> on_command;
 
   /// The upward speed a jump gives the bike, metres per second: a hop of
   /// about 0.6 m under the wheels.
@@ -127,6 +134,15 @@ class Motorcycle_Controller : public engine::Component {
   void resume_motion();
   /// Whether hold_motion holds the bike.
   bool motion_held() const { return !held_.empty(); }
+
+  /// The control flags as bits.
+  ride::BikeControls controls() const;
+  /// Sets every control flag from `controls` (leftORright follows left and
+  /// right): a replay rides the bike this way, step by step.
+  void set_controls(ride::BikeControls controls);
+  /// Does `command` as the game would (UnFreezeWheels, hold_motion,
+  /// resume_motion).
+  void apply(ride::BikeCommand command);
 
   /// Locks (or frees) a wheel's rotation: the physics no longer turns it and
   /// torques on it do nothing.

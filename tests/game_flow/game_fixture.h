@@ -62,6 +62,12 @@ inline engine::ObjectTemplate flat_level(int number, float length = 120.0f) {
   });
 }
 
+/// The small test levels the game session rides instead of the game's own
+/// files: 1, 2, 5, 6, 15, 16, 30, 31 and 40.
+inline void add_test_levels(engine::World& w) {
+  for (int n : {1, 2, 5, 6, 15, 16, 30, 31, 40}) w.resources().add(flat_level(n));
+}
+
 /// A headless game at the Game scene, with the ad objects of the first scene
 /// over a recording ad network that answers nothing (so every interstitial
 /// the game asks for is one load request). With a folder, its store is a
@@ -75,7 +81,7 @@ class GameSession {
     MenuManager::skiplvlcount = 0;
     engine::World& w = world();
     content::register_resources(w);
-    for (int n : {1, 2, 5, 6, 15, 16, 30, 31, 40}) w.resources().add(flat_level(n));
+    add_test_levels(w);
     w.scene().set_scene_list(content::scene_list());
     w.device().override_network(engine::NetworkReachability::via_local_area);
     AdmobManager::_isInitialized.reset();  // one per program: this test's world is a new program
