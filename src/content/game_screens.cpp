@@ -2,6 +2,7 @@
 
 #include "content/alert_panel.h"
 #include "content/grid_layout.h"
+#include "content/replay_screens.h"
 #include "content/ride_buttons.h"
 #include "content/ui_art.h"
 #include "content/ui_builder.h"
@@ -139,6 +140,7 @@ Object& build_settings(Object& canvas, const CanvasParts& p, MenuManager& m) {
   ui::text_button(box, p.skin, "settingBack", "BACK", {0.5f, 1.0f}, {260, 64}, {0, -36}, true,
                   p.button_function("settingBack"))
       .cancel = true;
+  add_ghost_switch(box, p.skin, m);
   return settings;
 }
 
@@ -321,6 +323,7 @@ Object& build_win(Object& canvas, const CanvasParts& p, MenuManager& m) {
   ui::text_button(box, p.skin, "PlayAgain", "REPLAY", {0.5f, 0.0f}, {172, 58}, {-94, 372}, false,
                   p.call(&MenuManager::PlayAgain));
   ui::text_button(box, p.skin, "Home", "HOME", {0.5f, 0.0f}, {172, 58}, {94, 372}, false, p.button_function("Home"));
+  add_watch_button(win, p.skin, m);
   return win;
 }
 
@@ -413,6 +416,8 @@ void build_canvas(engine::Scene& scene, MenuManager& m) {
   at(Screen::ad_loading_notice, build_ad_notice(canvas, parts));
   // Over everything, for any screen that needs it.
   at(Screen::alert_panel, build_alert_panel(canvas).object());
+  // After every screen with a place: nothing counts it.
+  build_replay_screen(canvas, parts.skin, m);
 }
 
 engine::ObjectTemplate level_button_template() {
