@@ -3,6 +3,7 @@
 #include "app/backends.h"
 #include "app/direct_ride.h"
 #include "app/options.h"
+#include "app/replay_run.h"
 #include "app/ride_driver.h"
 #include "content/ad_test_scene.h"
 #include "content/alert_panel.h"
@@ -17,7 +18,9 @@
 #include "platform/sqlite/sqlite_store.h"
 #include "platform/ui.h"
 #include "platform/world.h"
+#include "replay/replay_file.h"
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <system_error>
@@ -33,6 +36,17 @@ int main(int argc, char** argv) {
   if (options.help) {
     std::fputs(app::usage_text().c_str(), stdout);
     return 0;
+  }
+
+  if (!options.verify_replay.empty()) return app::verify_replay(options.verify_replay);
+  std::shared_ptr<const replay::Replay> watched;
+  if (!options.replay.empty()) {
+    replay::DecodeResult read = replay::read_file(options.replay);
+    if (!read) {
+      std::fprintf(stderr, "moto-ridge: %s: refused: %s\n", options.replay.string().c_str(), read.error.c_str());
+      return 1;
+    }
+    watched = std::make_shared<const replay::Replay>(std::move(*read.replay));
   }
 
   const std::filesystem::path data = app::data_folder(options);
@@ -63,7 +77,9 @@ int main(int argc, char** argv) {
   // A headless run has nobody at a desktop to read a web page (soak runs
   // would start a browser each time a button asks for one).
   if (options.headless) world.device().set_opens_urls(false);
-  world.set_store(std::make_unique<engine::Store>(engine::open_sqlite_store(data / "store.db", log), log));
+  // Watching a replay leaves the player's progress alone.
+  world.set_store(watched ? std::make_unique<engine::Store>(std::make_unique<engine::MemoryStoreFile>(), log)
+                          : std::make_unique<engine::Store>(engine::open_sqlite_store(data / "store.db", log), log));
   app::BackendOptions backends{
       .headless = options.headless, .fullscreen = options.fullscreen, .gles = options.gles, .vsync = options.vsync};
   backends.analytics.firebase = {.dependency_check = options.analytics_check,
@@ -83,7 +99,7 @@ int main(int argc, char** argv) {
   if (options.autopilot) app::add_autopilot(world);
 
   std::unique_ptr<app::RideDriver> ride;
-  if (!options.level.empty() || !options.hold.empty() || options.seconds || options.report) {
+  if (!watched && (!options.level.empty() || !options.hold.empty() || options.seconds || options.report)) {
     ride = std::make_unique<app::RideDriver>(world, app::RideSettings{options.level, options.hold, options.seconds});
     ride->attach();
   }
@@ -131,15 +147,22 @@ int main(int argc, char** argv) {
     });
   }
 
-  if (test_course) {
+  if (watched) {
+    app::watch_replay(world, watched);
+  } else if (test_course) {
     world.scene().load_now(content::kTestCourse);
   } else if (!options.level.empty()) {
     app::start_level(world, std::stoi(options.level), scene_settings);
   } else {
     world.scene().load_now(0);
   }
+  const auto wall_start = std::chrono::steady_clock::now();
   world.run(options.frames);
   if (ride && options.report) std::printf("%s\n", ride->report().c_str());
+  if (watched && options.report) {
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wall_start;
+    std::printf("%s\n", app::watch_report(options.replay, wall.count()).c_str());
+  }
   if (script && script->exit_code() != 0) return script->exit_code();
   return ride_never_started ? 1 : 0;
 }

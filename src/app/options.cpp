@@ -60,6 +60,34 @@ std::optional<std::string> conflicting_options(const Options& o) {
     }
   }
   if (o.headless && !o.screenshot.empty()) return "--screenshot needs a window: it cannot be used with --headless";
+  if (!o.replay.empty()) {
+    // A replay rides itself; only --report says how it went.
+    const std::pair<bool, const char*> others[] = {
+        {!o.level.empty(), "--level"},
+        {!o.hold.empty(), "--hold"},
+        {o.autopilot, "--autopilot"},
+        {o.seconds.has_value(), "--seconds"},
+        {o.alert_demo, "--alert-demo"},
+        {o.analytics_report, "--analytics-report"},
+        {!o.verify_replay.empty(), "--verify-replay"},
+    };
+    for (const auto& [given, name] : others) {
+      if (given) return fmt::format("--replay plays a recorded ride: it cannot be used with {}", name);
+    }
+  }
+  if (!o.verify_replay.empty()) {
+    const std::pair<bool, const char*> others[] = {
+        {!o.level.empty(), "--level"},  {!o.hold.empty(), "--hold"},
+        {o.autopilot, "--autopilot"},   {o.seconds.has_value(), "--seconds"},
+        {o.report, "--report"},         {!o.script.empty(), "--script"},
+        {o.frames != 0, "--frames"},    {!o.screenshot.empty(), "--screenshot"},
+        {o.alert_demo, "--alert-demo"}, {o.analytics_report, "--analytics-report"},
+    };
+    for (const auto& [given, name] : others) {
+      if (given)
+        return fmt::format("--verify-replay rides the replay headless and exits: it cannot be used with {}", name);
+    }
+  }
   return std::nullopt;
 }
 
@@ -93,6 +121,11 @@ std::string usage_text() {
          "  --seconds S          ride at most S seconds of game time, then quit; the whole run ends\n"
          "                       after S + 20 seconds even if the ride never starts (exit 1 then)\n"
          "  --report             print one JSON object about the ride when the run ends\n"
+         "  --replay FILE        watch a recorded ride (a replay file), with the camera of a ride;\n"
+         "                       with --report, print how it went when it ends\n"
+         "  --verify-replay FILE ride a replay again headless, as fast as possible, and print whether\n"
+         "                       it reaches the finish and in what time: exit 0 if that is what the\n"
+         "                       file claims, 1 if not or if the file is refused\n"
          "  --alert-demo         show the alert panel's four forms, one after another\n"
          "  --ad-test            a screen of buttons that show every ad format, for trying them by hand\n"
          "  --ads SETTINGS       the simulated ad network, comma-separated key=value: fill, network_error,\n"
@@ -187,6 +220,12 @@ ParseResult parse_options(const std::vector<std::string_view>& args) {
       o.seconds = s;
     } else if (arg == "--report") {
       o.report = true;
+    } else if (arg == "--replay") {
+      if (!value(v) || v.empty()) return fail("--replay needs a replay file");
+      o.replay = std::filesystem::path(std::string(v));
+    } else if (arg == "--verify-replay") {
+      if (!value(v) || v.empty()) return fail("--verify-replay needs a replay file");
+      o.verify_replay = std::filesystem::path(std::string(v));
     } else if (arg == "--alert-demo") {
       o.alert_demo = true;
     } else if (arg == "--ad-test") {

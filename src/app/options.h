@@ -45,6 +45,8 @@ struct Options {
   std::vector<std::string> hold;         ///< --hold: controls held from the start of the ride
   std::optional<float> seconds;          ///< --seconds: game seconds of riding, then quit (see kRideStartAllowance)
   bool report = false;                   ///< --report: one JSON line about the ride at the end
+  std::filesystem::path replay;          ///< --replay: a replay file to watch; empty: none
+  std::filesystem::path verify_replay;   ///< --verify-replay: a replay file to ride again and check
 
   // The simulated ad network and its consent question.
   engine::SimAdsSettings ads;                    ///< --ads: how the network behaves

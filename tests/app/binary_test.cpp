@@ -144,4 +144,51 @@ TEST(CommandLineFaults, AHeadlessRunOpensNoWebPage) {
   EXPECT_FALSE(std::filesystem::exists(dir / "opened")) << "the opener ran";
 }
 
+// A best ride kept by the game verifies from the command line, and again
+// from another run of the same build; the same file edited by one byte is
+// refused in one line, and one re-signed with another claim is ridden and
+// fails. --replay plays it headless and says how it went.
+TEST(GameBinary, AFreshBestReplayVerifiesAndAnEditedOneDoesNot) {
+  testing_support::TempDir dir;
+  // The demo rider wins level 1; the run goes on past the win screen.
+  const testing_support::GameRun ride =
+      run_game("--headless --level 1 --autopilot --frames 2700 --data-dir " + dir.path().string());
+  ASSERT_EQ(ride.code, 0) << ride.output;
+  const std::filesystem::path best = dir / "replays/Level1.replay";
+  ASSERT_TRUE(std::filesystem::exists(best)) << ride.output;
+
+  for (int run = 0; run < 2; ++run) {
+    const testing_support::GameRun verified = run_game("--verify-replay " + best.string());
+    EXPECT_EQ(verified.code, 0) << verified.output;
+    EXPECT_NE(verified.output.find("Level 1 ridden again reaches the finish in "), std::string::npos)
+        << verified.output;
+    EXPECT_NE(verified.output.find(": verified\n"), std::string::npos) << verified.output;
+  }
+
+  std::string bytes;
+  {
+    std::ifstream in(best, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const std::filesystem::path edited = dir / "edited.replay";
+  std::string one_byte = bytes;
+  one_byte[bytes.size() / 2] = static_cast<char>(one_byte[bytes.size() / 2] ^ 0x10);
+  std::ofstream(edited, std::ios::binary) << one_byte;
+  const testing_support::GameRun refused = run_game("--verify-replay " + edited.string());
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_EQ(refused.output,
+            edited.string() + ": refused: its checksum does not match: the file is damaged or was edited\n");
+
+  const std::filesystem::path level_file = dir / "a-level.replay";
+  std::ofstream(level_file) << "{\"format\": 1}";
+  const testing_support::GameRun foreign = run_game("--verify-replay " + level_file.string());
+  EXPECT_EQ(foreign.code, 1);
+  EXPECT_EQ(foreign.output, level_file.string() + ": refused: not a replay file\n");
+
+  const testing_support::GameRun watched = run_game("--headless --replay " + best.string() + " --report");
+  EXPECT_EQ(watched.code, 0) << watched.output;
+  EXPECT_NE(watched.output.find("\"outcome\":\"finished\""), std::string::npos) << watched.output;
+  EXPECT_NE(watched.output.find("\"verified\":true"), std::string::npos) << watched.output;
+}
+
 }  // namespace

@@ -69,13 +69,24 @@ TEST(Options, OptionsThatCannotWorkTogetherAreRefused) {
        "--analytics-report prints the record and exits: it cannot be used with --script"},
       {{"--analytics-report", "--level", "2"},
        "--analytics-report prints the record and exits: it cannot be used with --level"},
+      {{"--replay", "best.replay", "--autopilot"},
+       "--replay plays a recorded ride: it cannot be used with --autopilot"},
+      {{"--level", "3", "--replay", "best.replay"}, "--replay plays a recorded ride: it cannot be used with --level"},
+      {{"--verify-replay", "best.replay", "--report"},
+       "--verify-replay rides the replay headless and exits: it cannot be used with --report"},
+      {{"--verify-replay", "best.replay", "--frames", "10"},
+       "--verify-replay rides the replay headless and exits: it cannot be used with --frames"},
+      {{"--replay"}, "--replay needs a replay file"},
+      {{"--verify-replay"}, "--verify-replay needs a replay file"},
   };
   for (const Case& c : cases) EXPECT_EQ(app::parse_options(c.args).error, c.error);
   for (const auto& args : std::vector<std::vector<std::string_view>>{
            {"--headless", "--alert-demo", "--frames", "600", "--script", "a.script"},
            {"--ad-test", "--ads", "reward_seconds=2", "--script", "a.script"},
            {"--analytics-report", "--headless", "--data-dir", "/tmp/x"},
-           {"--level", "test", "--frame-time", "0.001", "--seconds", "5", "--script", "a.script"}}) {
+           {"--level", "test", "--frame-time", "0.001", "--seconds", "5", "--script", "a.script"},
+           {"--replay", "best.replay", "--headless", "--report", "--frames", "900"},
+           {"--verify-replay", "best.replay", "--headless", "--data-dir", "/tmp/x"}}) {
     EXPECT_EQ(app::parse_options(args).error, "") << args.front();
   }
 }
