@@ -19,11 +19,13 @@ constexpr std::size_t kMaxCheckpointBytes = 128;
 constexpr int kMaxLevel = 9999;
 constexpr float kMaxTimerSeconds = 1e7f;
 // Ghost samples are kept to a tenth of a millisecond, a millimetre (1/1024
-// m) and 1/32767 of a quaternion's unit: far below what a glance sees, and
-// the deltas between samples then take a byte or two each.
+// m) and 1/8192 of a quaternion's unit: far below what a glance sees, and
+// the deltas between samples then take a byte or two each. The parts other
+// than the frame are kept where they are from the frame, which changes
+// little from sample to sample.
 constexpr double kGhostTimeUnits = 10000.0;
 constexpr double kGhostPositionUnits = 1024.0;
-constexpr double kGhostRotationUnits = 32767.0;
+constexpr double kGhostRotationUnits = 8192.0;
 constexpr double kGhostMaxMetres = 1e6;
 
 // --- Writing ----------------------------------------------------------------
@@ -215,10 +217,11 @@ std::string encode(const Replay& r) {
     for (std::size_t p = 0; p < kGhostParts; ++p) {
       engine::Quat q = glm::normalize(s.parts[p].rotation);
       if (q.w < 0.0f) q = -q;  // the same turn; one sign keeps the deltas small
+      const engine::Vec3 at = p == 0 ? s.parts[0].position : s.parts[p].position - s.parts[0].position;
       const std::array<std::int64_t, 7> now = {
-          quantize(s.parts[p].position.x, kGhostPositionUnits, kGhostMaxMetres),
-          quantize(s.parts[p].position.y, kGhostPositionUnits, kGhostMaxMetres),
-          quantize(s.parts[p].position.z, kGhostPositionUnits, kGhostMaxMetres),
+          quantize(at.x, kGhostPositionUnits, kGhostMaxMetres),
+          quantize(at.y, kGhostPositionUnits, kGhostMaxMetres),
+          quantize(at.z, kGhostPositionUnits, kGhostMaxMetres),
           quantize(q.x, kGhostRotationUnits, 1.0),
           quantize(q.y, kGhostRotationUnits, 1.0),
           quantize(q.z, kGhostRotationUnits, 1.0),
@@ -362,9 +365,10 @@ DecodeResult decode(std::string_view bytes) {
         if (part_q[p][k] < -limit || part_q[p][k] > limit) in.fail("a ghost pose out of bounds");
       }
       const auto& q = part_q[p];
-      s.parts[p].position = engine::Vec3(static_cast<float>(static_cast<double>(q[0]) / kGhostPositionUnits),
-                                         static_cast<float>(static_cast<double>(q[1]) / kGhostPositionUnits),
-                                         static_cast<float>(static_cast<double>(q[2]) / kGhostPositionUnits));
+      const engine::Vec3 at(static_cast<float>(static_cast<double>(q[0]) / kGhostPositionUnits),
+                            static_cast<float>(static_cast<double>(q[1]) / kGhostPositionUnits),
+                            static_cast<float>(static_cast<double>(q[2]) / kGhostPositionUnits));
+      s.parts[p].position = p == 0 ? at : s.parts[0].position + at;
       engine::Quat rotation(static_cast<float>(static_cast<double>(q[6]) / kGhostRotationUnits),
                             static_cast<float>(static_cast<double>(q[3]) / kGhostRotationUnits),
                             static_cast<float>(static_cast<double>(q[4]) / kGhostRotationUnits),

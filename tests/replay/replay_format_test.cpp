@@ -72,12 +72,12 @@ TEST(ReplayFile, WhatIsWrittenIsReadBack) {
   EXPECT_EQ(back.controls, r.controls);
   EXPECT_EQ(back.ending, r.ending);
   EXPECT_EQ(std::bit_cast<std::uint32_t>(back.time), std::bit_cast<std::uint32_t>(r.time));
-  // The ghost is kept to a millimetre and a tenth of a millisecond.
+  // The ghost is kept to a millimetre or two and a tenth of a millisecond.
   ASSERT_EQ(back.ghost.size(), r.ghost.size());
   for (std::size_t i = 0; i < r.ghost.size(); ++i) {
     EXPECT_NEAR(back.ghost[i].time, r.ghost[i].time, 1e-4f);
     for (std::size_t p = 0; p < replay::kGhostParts; ++p) {
-      EXPECT_NEAR(glm::distance(back.ghost[i].parts[p].position, r.ghost[i].parts[p].position), 0.0f, 1e-3f);
+      EXPECT_NEAR(glm::distance(back.ghost[i].parts[p].position, r.ghost[i].parts[p].position), 0.0f, 2e-3f);
       EXPECT_NEAR(std::abs(glm::dot(back.ghost[i].parts[p].rotation, r.ghost[i].parts[p].rotation)), 1.0f, 1e-6f);
     }
   }
