@@ -323,7 +323,7 @@ Object& build_win(Object& canvas, const CanvasParts& p, MenuManager& m) {
   ui::text_button(box, p.skin, "PlayAgain", "REPLAY", {0.5f, 0.0f}, {172, 58}, {-94, 372}, false,
                   p.call(&MenuManager::PlayAgain));
   ui::text_button(box, p.skin, "Home", "HOME", {0.5f, 0.0f}, {172, 58}, {94, 372}, false, p.button_function("Home"));
-  add_watch_button(win, p.skin, m);
+  add_watch_button(box, p.skin, m);
   return win;
 }
 

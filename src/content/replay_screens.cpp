@@ -32,9 +32,14 @@ engine::Object& build_replay_screen(engine::Object& canvas, const ui::Skin& skin
   return screen;
 }
 
-void add_watch_button(engine::Object& win, const ui::Skin& skin, MenuManager& m) {
-  // Under the screen's panel, where no banner of the win screen comes.
-  ui::text_button(win, skin, "WatchReplay", "WATCH", {0.5f, 1.0f}, {200, 56}, {0, -48}, false,
+void add_watch_button(engine::Object& box, const ui::Skin& skin, MenuManager& m) {
+  // A row more at the panel's foot (it grows both ways, being centred):
+  // outside it are the banners' places.
+  constexpr float kRow = 64.0f;
+  auto* rect = box.get_component<engine::UiRect>();
+  const float foot = rect->size_delta.y - 30.0f;
+  rect->size_delta.y += kRow;
+  ui::text_button(box, skin, "WatchReplay", "WATCH", {0.5f, 0.0f}, {172, 52}, {0, foot}, false,
                   call(m, static_cast<void (MenuManager::*)()>(&MenuManager::WatchReplay)));
 }
 
