@@ -30,7 +30,8 @@ void GhostRider::copy_looks(const Motorcycle_Controller& bike) {
     if (part == parts.size() || !look->mesh) continue;
     const engine::Quat part_rotation = parts[part]->rotation();
     const engine::Quat inverse = glm::inverse(part_rotation);
-    engine::Object& copy = scene().create(source.name(), &object());
+    // Named apart from the bike's own parts, which are found by name.
+    engine::Object& copy = scene().create("Ghost" + source.name(), &object());
     copy.set_local_scale(source.lossy_scale());
     auto& renderer = copy.add_component<engine::MeshRenderer>(look->mesh, material());
     renderer.cast_shadows = false;

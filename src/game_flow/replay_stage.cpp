@@ -173,11 +173,13 @@ void ReplayStage::update() {
   if (k + 1 >= ride->frame_count()) {
     // The win screen's moment comes in the frame's sequence step, after
     // this: the ride is judged at the frame's end.
-    start_sequence("judge", [](ReplayStage* s) -> engine::Sequence {
-      co_await engine::end_of_frame();
-      s->finish();
-    }(this));
+    start_sequence("judge", judge_at_frame_end());
   }
+}
+
+engine::Sequence ReplayStage::judge_at_frame_end() {
+  co_await engine::end_of_frame();
+  finish();
 }
 
 void ReplayStage::finish() {

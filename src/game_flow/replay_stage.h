@@ -73,6 +73,7 @@ class ReplayStage : public engine::Component {
  private:
   engine::Sequence build();
   engine::Sequence win_screen_after(double seconds);
+  engine::Sequence judge_at_frame_end();
   void refuse(std::string why);
   void apply_commands(std::uint32_t steps_done, std::optional<std::uint32_t> frame);
   void finish();
