@@ -115,9 +115,10 @@ engine::Sequence ReplayStage::build() {
   }
   world().set_frame_clock([this] {
     fresh_frame_ = false;
-    // Under a full-screen ad the game's time stands still; so does the
-    // ride, and the frame is not one of the recording's.
-    if (ended_ || !cursor_ || time().scale() != 1.0f) return 0.0f;
+    // Behind a full-screen ad (or under a time scale of the game's own) the
+    // game's time stands still or runs otherwise; the ride waits, and the
+    // frame is not one of the recording's.
+    if (ended_ || !cursor_ || time().held() || time().scale() != 1.0f) return 0.0f;
     frame_seconds_ = cursor_->next();
     ++frames_begun_;
     fresh_frame_ = true;
