@@ -281,6 +281,13 @@ TEST_F(ReplayTest, WatchRidesTheRideJustFinishedAgainAndStoresNothing) {
   run(5.0);
   EXPECT_TRUE(mm()._ReplayScreen->active_self());
   EXPECT_NE(text(mm()._ReplayTimeLabel), "00:00:00") << "the watched ride's timer runs";
+  // A full-screen ad holds the game's time for a while: the watch waits.
+  world().time().hold("Ad", true);
+  hw.frames(2);  // the label shows the frame before's timer
+  const std::string under_the_ad = text(mm()._ReplayTimeLabel);
+  hw.frames(30);
+  EXPECT_EQ(text(mm()._ReplayTimeLabel), under_the_ad);
+  world().time().hold("Ad", false);
   for (int i = 0; i < 60 * 120 && mm().watching(); ++i) hw.frames(1);
   EXPECT_FALSE(mm().watching());
   ASSERT_TRUE(mm().watched().has_value());
