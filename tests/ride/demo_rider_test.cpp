@@ -137,7 +137,9 @@ struct OnCourse {
     scene.instantiate(content::bike_template(), {x, 0.9f, 0}, engine::identity_rotation());
     bike = Motorcycle_Controller::Instance.get();
     rider = &scene.create("Autopilot").add_component<DemoRider>();
-    world.frames(2);
+    // Set down a little above the road: it drops onto it before "GO".
+    for (int i = 0; i < 60 && !bike->onGround; ++i) world.frames(1);
+    EXPECT_TRUE(bike->onGround);
     bike->UnFreezeWheels();
   }
 };
