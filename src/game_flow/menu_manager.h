@@ -113,9 +113,9 @@ class MenuManager : public engine::Component {
   /// scene: the win screen's lit stars, first to third; Finished shows as
   /// many as the ride earned (medals.h) and hides the rest.
   std::vector<engine::ObjectRef> _WinStars;
-  engine::ObjectRef _ReplayScreen;                     ///< scene: shown while a replay is watched
-  engine::Ref<engine::UiText> _ReplayTimeLabel;        ///< scene: the watched ride's timer
-  engine::Ref<engine::UiText> _GhostLabel;             ///< scene: the settings' ghost switch
+  engine::ObjectRef _ReplayScreen;               ///< scene: shown while a replay is watched
+  engine::Ref<engine::UiText> _ReplayTimeLabel;  ///< scene: the watched ride's timer
+  engine::Ref<engine::UiText> _GhostLabel;       ///< scene: the settings' ghost switch
 
   /// Raised when a watched replay is over (its end, or BACK).
   engine::Signal<> on_watch_ended;
