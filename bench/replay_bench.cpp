@@ -32,7 +32,10 @@ using Ride = std::shared_ptr<const replay::Replay>;
 // The demo rider's ride of `level` to its win screen, as the game recorded
 // it; `jitter` seconds of noise on each frame's 1/60 s (0: a fixed clock).
 Ride record(int level, float jitter = 0.0f) {
-  testing_support::HeadlessWorld hw;
+  // No ads: a full-screen ad would hold the game still until closed.
+  engine::HeadlessBackendOptions backends;
+  backends.ads.fill = 0.0;
+  testing_support::HeadlessWorld hw({}, backends);
   engine::World& world = hw.world();
   content::register_resources(world);
   world.scene().set_scene_list(content::scene_list());
@@ -41,7 +44,7 @@ Ride record(int level, float jitter = 0.0f) {
   if (jitter > 0.0f) world.set_frame_clock([&] { return 1.0f / 60.0f + noise(random); });
   app::add_autopilot(world);
   app::start_level(world, level);
-  for (int i = 0; i < 60 * 200; ++i) {
+  for (int i = 0; i < 60 * 300; ++i) {
     world.run_frame();
     if (MenuManager::Instance && MenuManager::Instance->last_ride()) return MenuManager::Instance->last_ride();
   }
@@ -116,6 +119,10 @@ BENCHMARK(BM_Replay_SizeMeasuredClock)->Iterations(1);
 // the samples kept with the best ride.
 void BM_Ghost_FromSampledPoses(benchmark::State& state) {
   const Ride ride = rides().at(10);
+  if (!ride) {
+    state.SkipWithError("the ride did not end with a win");
+    return;
+  }
   testing_support::HeadlessWorld hw;
   content::register_resources(hw.world());
   engine::Object& bike =
@@ -139,6 +146,10 @@ BENCHMARK(BM_Ghost_FromSampledPoses)->Unit(benchmark::kMicrosecond);
 // world's frame, with its physics, each frame.
 void BM_Ghost_ResimulatedInASecondWorld(benchmark::State& state) {
   const Ride ride = rides().at(10);
+  if (!ride) {
+    state.SkipWithError("the ride did not end with a win");
+    return;
+  }
   auto world = std::make_unique<StageWorld>(ride);
   for (auto _ : state) {
     if (world->stage->ended()) {
@@ -157,6 +168,10 @@ BENCHMARK(BM_Ghost_ResimulatedInASecondWorld)->Unit(benchmark::kMicrosecond);
 // built, the ride ridden to its end as fast as it goes.
 void BM_Replay_Verify(benchmark::State& state) {
   const Ride ride = rides().at(static_cast<int>(state.range(0)));
+  if (!ride) {
+    state.SkipWithError("the ride did not end with a win");
+    return;
+  }
   double ride_seconds = 0.0;
   for (auto _ : state) {
     StageWorld world(ride);
