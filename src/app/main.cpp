@@ -22,8 +22,24 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <system_error>
+
+namespace {
+
+// Watching a replay leaves the player's progress alone, yet keeps the
+// player's answers: a copy in memory of the store, if there is one, so that
+// the consent question already answered is not asked again and the settings
+// hold, and nothing the watch does is written back.
+std::unique_ptr<engine::Store> watch_store(const std::filesystem::path& path, engine::Log& log) {
+  auto copy = std::make_unique<engine::MemoryStoreFile>();
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec)) copy->values = engine::open_sqlite_store(path, log)->load();
+  return std::make_unique<engine::Store>(std::move(copy), log);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
@@ -77,8 +93,7 @@ int main(int argc, char** argv) {
   // A headless run has nobody at a desktop to read a web page (soak runs
   // would start a browser each time a button asks for one).
   if (options.headless) world.device().set_opens_urls(false);
-  // Watching a replay leaves the player's progress alone.
-  world.set_store(watched ? std::make_unique<engine::Store>(std::make_unique<engine::MemoryStoreFile>(), log)
+  world.set_store(watched ? watch_store(data / "store.db", log)
                           : std::make_unique<engine::Store>(engine::open_sqlite_store(data / "store.db", log), log));
   app::BackendOptions backends{
       .headless = options.headless, .fullscreen = options.fullscreen, .gles = options.gles, .vsync = options.vsync};

@@ -1,4 +1,5 @@
 // The game binary as a player or CI starts it.
+#include "replay/replay.h"
 #include "support/run_game.h"
 #include "support/temp_dir.h"
 
@@ -185,7 +186,19 @@ TEST(GameBinary, AFreshBestReplayVerifiesAndAnEditedOneDoesNot) {
   EXPECT_EQ(foreign.code, 1);
   EXPECT_EQ(foreign.output, level_file.string() + ": refused: not a replay file\n");
 
-  const testing_support::GameRun watched = run_game("--headless --replay " + best.string() + " --report");
+  const std::filesystem::path faster = dir / "faster.replay";
+  replay::Replay claim = *replay::decode(bytes).replay;
+  claim.time -= 0.5f;
+  std::ofstream(faster, std::ios::binary) << replay::encode(claim);
+  const testing_support::GameRun failed = run_game("--verify-replay " + faster.string());
+  EXPECT_EQ(failed.code, 1);
+  EXPECT_NE(failed.output.find("Level 1 ridden again reaches the finish in "), std::string::npos) << failed.output;
+  EXPECT_NE(failed.output.find(": not verified\n"), std::string::npos) << failed.output;
+
+  // Watched with the player's data folder: the consent answered in the ride
+  // above holds, so no question stands in front of the replay.
+  const testing_support::GameRun watched = run_game("--headless --consent ask --data-dir " + dir.path().string() +
+                                                    " --replay " + best.string() + " --report --frames 3000");
   EXPECT_EQ(watched.code, 0) << watched.output;
   EXPECT_NE(watched.output.find("\"outcome\":\"finished\""), std::string::npos) << watched.output;
   EXPECT_NE(watched.output.find("\"verified\":true"), std::string::npos) << watched.output;
