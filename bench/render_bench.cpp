@@ -2,7 +2,8 @@
 // Xvfb with Mesa's llvmpipe in CI), vsync off. Figures per frame: the median
 // wall time, frames per second, and how much of it is the renderer's own CPU
 // work (scene walk, culling, sorting, particle and overlay vertices) apart
-// from the uploads and GL calls that include the driver.
+// from the uploads and GL calls that include the driver; and a best ride's
+// ghost's share of a frame.
 //
 //   render_bench                         the benchmarks
 //   render_bench --screenshot FILE       a PNG of the measured scene, to see it
@@ -14,8 +15,11 @@
 #include "content/resources.h"
 #include "content/scenes.h"
 #include "content/test_course.h"
+#include "game_flow/ghost_rider.h"
 #include "platform/audio.h"
 #include "platform/physics.h"
+#include "replay/replay.h"
+#include "ride/motorcycle_controller.h"
 #include "support/demo_scene.h"
 #include "support/windowed_world.h"
 
@@ -155,6 +159,74 @@ void BM_TestCourseFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TestCourseFrame)
     ->ArgName("gles")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(400);
+
+// The ghost's share of a drawn frame: the test course ridden as above, and
+// (ghost 1) the ghost of a best ride 2 m behind the bike, every see-through
+// piece of it in view. Its one pose is set from the bike's before each
+// frame, in both runs alike, as if it had been sampled there.
+void BM_TestCourseFrameWithGhost(benchmark::State& state) {
+  if (!testing_support::display_available()) {
+    state.SkipWithError("no display (run under Xvfb)");
+    return;
+  }
+  WindowedWorld w;
+  if (!w.ok()) {
+    state.SkipWithError("the window did not open");
+    return;
+  }
+  w->scene().set_scene_list({content::test_course()});
+  w->scene().load_now(content::kTestCourse);
+  app::RideDriver ride(w.world(), app::RideSettings{.level = "test", .hold = {"accelerate"}, .seconds = std::nullopt});
+  ride.attach();
+  w.frames(2);
+  Motorcycle_Controller* bike = Motorcycle_Controller::Instance.get();
+  if (!bike) {
+    state.SkipWithError("the test course has no bike");
+    return;
+  }
+  auto best = std::make_shared<replay::Replay>();
+  best->ghost.resize(1);
+  const engine::Ref<engine::RigidBody>* bodies[] = {&bike->body, &bike->frontFork, &bike->frontWheel, &bike->rearFork,
+                                                    &bike->rearWheel};
+  auto follow = [&] {
+    for (std::size_t i = 0; i < replay::kGhostParts; ++i) {
+      if (*bodies[i])
+        best->ghost[0].parts[i] = {(*bodies[i])->position() - engine::Vec3(2.0f, 0.0f, 0.0f), (*bodies[i])->rotation()};
+    }
+  };
+  follow();
+  GhostRider* ghost = nullptr;
+  if (state.range(0) == 1) {
+    ghost = &w->scene().create("Ghost").add_component<GhostRider>();
+    ghost->ride = best;
+    ghost->timer = [] { return 0.0f; };
+    ghost->copy_looks(*bike);
+  }
+  for (int i = 0; i < 28; ++i) {
+    follow();
+    w.frames(1);
+  }
+  std::vector<double> frame_ms;
+  for (auto _ : state) {
+    follow();
+    const auto start = std::chrono::steady_clock::now();
+    w->run_frame();
+    frame_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::sort(frame_ms.begin(), frame_ms.end());
+  const double median = frame_ms[frame_ms.size() / 2];
+  state.counters["median_ms"] = median;
+  state.counters["fps"] = 1000.0 / median;
+  state.counters["draws"] = w.renderer().stats().draw_calls;
+  state.counters["pieces"] = ghost ? static_cast<double>(ghost->pieces()) : 0.0;
+}
+BENCHMARK(BM_TestCourseFrameWithGhost)
+    ->ArgName("ghost")
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
