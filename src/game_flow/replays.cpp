@@ -1,6 +1,7 @@
 // Replays in the game: every ride is recorded; a win that stores a new best
 // time keeps its ride as the level's best, whose ghost then rides beside the
 // player; the win screen's WATCH rides the ride just finished again.
+#include "ads/ads_controller.h"
 #include "game_flow/best_rides.h"
 #include "game_flow/ghost_rider.h"
 #include "game_flow/menu_manager.h"
@@ -12,6 +13,21 @@ namespace {
 
 void show(const engine::ObjectRef& o, bool on) {
   if (o) o->set_active(on);
+}
+
+// A watched ride keeps the screen a ride has: the bottom banner only, so the
+// top corners' banners do not cover the replay screen's BACK. The win
+// screen it returns to has them again.
+void show_top_banners(bool on) {
+  AdsController* ads = AdsController::Instance.get();
+  if (!ads) return;
+  for (int slot : {1, 2}) {
+    if (on) {
+      ads->ShowBannerAd_Admob(slot);
+    } else {
+      ads->HideBannerAd_Admob(slot);
+    }
+  }
 }
 
 }  // namespace
@@ -76,6 +92,7 @@ void MenuManager::watch(std::shared_ptr<const replay::Replay> ride, bool from_wi
   }
   if (_Overlay) _Overlay->object().set_active(false);
   show(_ReplayScreen, true);
+  show_top_banners(false);
   // The scenery of the ride's mode, as a start of its level shows it.
   select_mode(modes::mode_of_level(ride->level));
   show(Env, m2);
@@ -121,7 +138,10 @@ void MenuManager::EndWatch() {
   if (engine::Object* camera = scene().find("PlayerCamera")) {
     if (auto* follow = camera->get_component<CameraController>()) follow->set_enabled(true);
   }
-  if (watch_from_win_) show(_WinScreen, true);
+  if (watch_from_win_) {
+    show(_WinScreen, true);
+    show_top_banners(true);
+  }
   on_watch_ended.invoke();
 }
 
