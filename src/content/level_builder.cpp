@@ -1,8 +1,10 @@
 #include "content/level_builder.h"
 
+#include "content/level_looks.h"
 #include "content/level_props.h"
-
+#include "game_flow/game_modes.h"
 #include "game_flow/medals.h"
+
 #include "platform/animation.h"
 #include "platform/digest.h"
 #include "platform/file.h"
@@ -41,44 +43,6 @@ using engine::Vec2;
 using engine::Vec3;
 using engine::Vec4;
 
-// --- Palette ------------------------------------------------------------------------
-
-MaterialRef make_material(std::string_view name) {
-  using engine::Material;
-  using engine::Shading;
-  namespace tex = engine::textures;
-  auto textured = [&](Vec4 tint, engine::TextureRef texture, Shading shading = Shading::lit) {
-    auto m = std::make_shared<Material>(std::string(name), tint, shading);
-    m->set_main_texture(std::move(texture));
-    return m;
-  };
-  const std::string n(name);
-  if (name == "ground_grass")
-    return textured(Vec4(1), tex::noise(n, {0.32f, 0.58f, 0.22f, 1}, {0.22f, 0.45f, 0.16f, 1}, 128, 10.0f, 11));
-  if (name == "ground_dirt")
-    return textured(Vec4(1), tex::noise(n, {0.55f, 0.40f, 0.26f, 1}, {0.42f, 0.30f, 0.19f, 1}, 128, 12.0f, 12));
-  if (name == "ground_sand")
-    return textured(Vec4(1), tex::noise(n, {0.90f, 0.80f, 0.56f, 1}, {0.80f, 0.68f, 0.45f, 1}, 128, 14.0f, 13));
-  if (name == "ground_rock")
-    return textured(Vec4(1), tex::noise(n, {0.55f, 0.53f, 0.50f, 1}, {0.38f, 0.37f, 0.36f, 1}, 128, 6.0f, 14));
-  if (name == "ramp_wood")
-    return textured(Vec4(1), tex::checker(n, {0.72f, 0.50f, 0.28f, 1}, {0.62f, 0.42f, 0.22f, 1}, 64, 16));
-  if (name == "metal")
-    return textured(Vec4(1), tex::noise(n, {0.70f, 0.72f, 0.75f, 1}, {0.58f, 0.60f, 0.63f, 1}, 64, 20.0f, 15));
-  if (name == "crate")
-    return textured(Vec4(1), tex::checker(n, {0.66f, 0.47f, 0.25f, 1}, {0.52f, 0.36f, 0.18f, 1}, 64, 32));
-  if (name == "hazard")
-    return textured(Vec4(1), tex::checker(n, {0.95f, 0.80f, 0.10f, 1}, {0.08f, 0.08f, 0.08f, 1}, 64, 16));
-  if (name == "stone")
-    return textured(Vec4(1), tex::noise(n, {0.62f, 0.62f, 0.60f, 1}, {0.48f, 0.48f, 0.47f, 1}, 128, 8.0f, 16));
-  if (name == "bomb") return textured(Vec4(1), tex::solid(n, {0.80f, 0.12f, 0.10f, 1}));
-  if (name == "finish")
-    return textured(Vec4(1), tex::checker(n, {0.95f, 0.95f, 0.95f, 1}, {0.05f, 0.05f, 0.05f, 1}, 64, 8));
-  if (name == "checkpoint_lit") return textured(Vec4(1), tex::solid(n, {0.20f, 0.95f, 0.35f, 1}), Shading::unlit);
-  if (name == "checkpoint_unlit") return textured(Vec4(1), tex::solid(n, {0.85f, 0.25f, 0.20f, 1}));
-  return nullptr;
-}
-
 // --- Sounds ---------------------------------------------------------------------------
 
 engine::ClipRef make_clip(std::string name, float seconds, float (*wave)(float t, std::uint32_t& noise)) {
@@ -95,12 +59,16 @@ engine::ClipRef make_clip(std::string name, float seconds, float (*wave)(float t
   return clip;
 }
 
-MeshRef cached(std::map<std::tuple<int, float, float, float>, MeshRef>& cache, int shape, Vec3 size) {
-  auto& slot = cache[{shape, size.x, size.y, size.z}];
+// Meshes of the same shape, size and texture tile are made once per template.
+using MeshKey = std::tuple<int, float, float, float, float>;
+using MeshCache = std::map<MeshKey, MeshRef>;
+
+MeshRef cached(MeshCache& cache, int shape, Vec3 size, float tile) {
+  auto& slot = cache[{shape, size.x, size.y, size.z, tile}];
   if (!slot) {
     switch (shape) {
-      case 0: slot = engine::meshes::box(size, 2.0f); break;
-      case 1: slot = engine::meshes::wedge(size); break;
+      case 0: slot = looks::block(size, tile); break;
+      case 1: slot = looks::ramp(size, tile); break;
       default: slot = engine::meshes::cylinder(size.x * 0.5f, size.y, 20); break;
     }
   }
@@ -109,10 +77,18 @@ MeshRef cached(std::map<std::tuple<int, float, float, float>, MeshRef>& cache, i
 
 // --- Building -----------------------------------------------------------------------------
 
+// A drawn part of a piece that is an object of its own.
+struct NamedPart {
+  std::string name;
+  Vec3 position{0.0f};  // in the piece's frame
+  looks::Part part;
+};
+
 // A level object with the meshes it needs, made once per template.
 struct Piece {
   const LevelObject* data = nullptr;
-  MeshRef mesh;
+  MeshRef mesh;                  // what it collides with (and shows, unless it has parts)
+  std::vector<NamedPart> parts;  // what shows instead, each an object below it
   std::vector<Piece> children;
 };
 
@@ -121,18 +97,27 @@ struct Prepared {
   std::vector<Piece> pieces;
 };
 
-using MeshCache = std::map<std::tuple<int, float, float, float>, MeshRef>;
-
 Piece prepare(const LevelObject& o, MeshCache& cache) {
   Piece piece;
   piece.data = &o;
+  const float tile = looks::texture_tile(o.material);
   switch (level_kind_info(o.kind).mesh) {
-    case LevelMesh::box: piece.mesh = cached(cache, 0, o.size); break;
-    case LevelMesh::wedge: piece.mesh = cached(cache, 1, o.size); break;
-    case LevelMesh::barrel: piece.mesh = cached(cache, 2, o.size); break;
-    case LevelMesh::profile:
-      piece.mesh = engine::meshes::extrude(ground_outline(o.points, o.bottom, o.round), o.depth, 4.0f);
+    case LevelMesh::box: piece.mesh = cached(cache, 0, o.size, tile); break;
+    case LevelMesh::wedge: piece.mesh = cached(cache, 1, o.size, tile); break;
+    case LevelMesh::barrel: piece.mesh = cached(cache, 2, o.size, 0.0f); break;
+    case LevelMesh::profile: {
+      const std::vector<Vec2> outline = ground_outline(o.points, o.bottom, o.round);
+      piece.mesh = engine::meshes::extrude(outline, o.depth, tile);
+      // Riding ground shows a surface and an edge over deep earth; decks of
+      // wood or metal show as the slabs they are.
+      if (const auto terrain = looks::terrain_of(o.material)) {
+        looks::GroundLooks g = looks::ground_looks(looks::profile_top(outline), o.depth, *terrain);
+        piece.parts.push_back({"Turf", Vec3(0.0f), std::move(g.turf)});
+        piece.parts.push_back({"Lip", Vec3(0.0f), std::move(g.lip)});
+        piece.parts.push_back({"Earth", Vec3(0.0f), std::move(g.earth)});
+      }
       break;
+    }
     case LevelMesh::none: break;
   }
   piece.children.reserve(o.children.size());
@@ -196,15 +181,6 @@ void animate(Object& o, const LevelAnimation& a) {
   anim.set_enabled(a.autostart);
 }
 
-void finish_arch(Object& o, Vec3 size) {
-  const float far = size.z * 0.5f + 0.3f;
-  const Vec3 post(0.25f, size.y, 0.25f);
-  draw(child(o, "PostNear", {0.0f, 0.0f, -far}), engine::meshes::box(post), "metal");
-  draw(child(o, "PostFar", {0.0f, 0.0f, far}), engine::meshes::box(post), "metal");
-  draw(child(o, "Banner", {0.0f, size.y * 0.5f - 0.5f, 0.0f}),
-       engine::meshes::box({0.2f, 1.0f, 2.0f * far + 0.25f}, 0.5f), "finish");
-}
-
 void checkpoint(Object& o, Vec3 size) {
   volume(o, size, {0.0f, size.y * 0.5f, 0.0f});
   auto& chime = o.add_component<engine::AudioSource>();
@@ -235,7 +211,7 @@ void build(Object& parent, const Piece& piece) {
   const bool animated = d.animation.has_value();
   switch (d.kind) {
     case LevelKind::ground: {
-      draw(o, piece.mesh, d.material);
+      if (piece.parts.empty()) draw(o, piece.mesh, d.material);
       collider<engine::MeshCollider>(o, d.physics, false).mesh = piece.mesh;
       break;
     }
@@ -260,7 +236,6 @@ void build(Object& parent, const Piece& piece) {
       barrel.height = d.size.y;
       barrel.direction = 1;
       body(o, d.physics, animated);
-      draw(child(o, "Band", Vec3(0.0f)), engine::meshes::cylinder(d.size.x * 0.52f, d.size.y * 0.25f, 20), "hazard");
       break;
     }
     case LevelKind::marker: break;
@@ -278,21 +253,84 @@ void build(Object& parent, const Piece& piece) {
   if (animated) animate(o, *d.animation);
 
   for (const Piece& c : piece.children) build(o, c);
-  if (d.kind == LevelKind::trigger && d.tag == "Finish") finish_arch(o, d.size);
+  // Drawn parts come after the file's own children, which keep their places.
+  for (const NamedPart& p : piece.parts) {
+    auto& r = child(o, p.name, p.position).add_component<engine::MeshRenderer>(p.part.mesh, p.part.material);
+    r.cast_shadows = p.part.casts_shadows;
+  }
+}
+
+// --- The course as a whole -------------------------------------------------------
+
+// A top-level ground profile as it lies in the level (unturned ones only).
+struct Bank {
+  const LevelObject* ground;
+  Vec2 first;  // its top's ends, world axes
+  Vec2 last;
+};
+
+std::vector<Bank> banks_of(const LevelData& level) {
+  std::vector<Bank> banks;
+  for (const LevelObject& o : level.objects) {
+    if (o.kind != LevelKind::ground || o.points.empty() || o.rotation_degrees != Vec3(0.0f)) continue;
+    const Vec2 at(o.position.x, o.position.y);
+    banks.push_back({&o, o.points.front() + at, o.points.back() + at});
+  }
+  return banks;
+}
+
+// The height of the highest ground surface at `x`, if any ground lies there.
+std::optional<float> surface_at(const std::vector<Bank>& banks, float x) {
+  std::optional<float> best;
+  for (const Bank& b : banks) {
+    if (x < b.first.x || x > b.last.x) continue;
+    const Vec2 at(b.ground->position.x, b.ground->position.y);
+    const auto& p = b.ground->points;
+    for (std::size_t i = 0; i + 1 < p.size(); ++i) {
+      const Vec2 a = p[i] + at, c = p[i + 1] + at;
+      if (x < a.x || x > c.x) continue;
+      const float t = c.x > a.x ? (x - a.x) / (c.x - a.x) : 0.0f;
+      const float y = a.y + (c.y - a.y) * t;
+      if (!best || y > *best) best = y;
+    }
+  }
+  return best;
+}
+
+// A crash zone under a gap between two banks of earth gets the back wall of
+// its cleft, so the gap shows as a pit going down into the dark rather than
+// as a window onto the scenery below.
+void add_pit(const LevelObject& zone, const std::vector<Bank>& banks, const LevelLook& look, Piece& piece) {
+  if (zone.rotation_degrees != Vec3(0.0f)) return;
+  const float reach = 1.5f;  // a zone's ends may lie a little short of its banks
+  const float x0 = zone.position.x - zone.size.x * 0.5f - reach;
+  const float x1 = zone.position.x + zone.size.x * 0.5f + reach;
+  const Bank* left = nullptr;
+  const Bank* right = nullptr;
+  for (const Bank& b : banks) {
+    if (b.last.x >= x0 && b.last.x <= zone.position.x && (!left || b.last.x > left->last.x)) left = &b;
+    if (b.first.x <= x1 && b.first.x >= zone.position.x && (!right || b.first.x < right->first.x)) right = &b;
+  }
+  if (!left || !right || right->first.x <= left->last.x) return;
+  auto terrain = looks::terrain_of(left->ground->material);
+  if (!terrain) terrain = looks::terrain_of(right->ground->material);
+  if (!terrain) terrain = looks::terrain_of(look.ground);
+  if (!terrain) return;
+  const float back = std::min(left->ground->position.z + left->ground->depth * 0.5f,
+                              right->ground->position.z + right->ground->depth * 0.5f);
+  piece.parts.push_back({"PitWall", -zone.position, looks::pit_wall(left->last, right->first, back, *terrain)});
+}
+
+void add_finish_gate(const LevelObject& finish, const std::vector<Bank>& banks, Piece& piece) {
+  const float ground = surface_at(banks, finish.position.x).value_or(finish.position.y - finish.size.y * 0.5f);
+  for (looks::GatePart& g : looks::finish_gate(finish.position.y - ground, finish.size.z)) {
+    piece.parts.push_back({g.name, g.position, looks::Part{std::move(g.mesh), std::move(g.material), true}});
+  }
 }
 
 }  // namespace
 
-engine::MaterialRef level_material(std::string_view name) {
-  static std::map<std::string, MaterialRef, std::less<>> palette;
-  if (auto it = palette.find(name); it != palette.end()) return it->second;
-  if (std::find(level_material_names().begin(), level_material_names().end(), name) == level_material_names().end()) {
-    return nullptr;
-  }
-  MaterialRef made = make_material(name);
-  palette.emplace(std::string(name), made);
-  return made;
-}
+engine::MaterialRef level_material(std::string_view name) { return looks::palette_material(name); }
 
 engine::ClipRef checkpoint_chime() {
   // Two bell partials (C6 and G6) that ring out.
@@ -354,6 +392,15 @@ engine::ObjectTemplate build_level_template(const LevelData& level, int number, 
   MeshCache cache;
   prepared->pieces.reserve(prepared->level.objects.size());
   for (const LevelObject& o : prepared->level.objects) prepared->pieces.push_back(prepare(o, cache));
+  // The coast's gaps are open water; elsewhere a gap is a cleft in the earth.
+  const bool open_water = modes::mode_of_level(number) == modes::Mode::three;
+  const std::vector<Bank> banks = banks_of(prepared->level);
+  for (std::size_t i = 0; i < prepared->pieces.size(); ++i) {
+    const LevelObject& o = prepared->level.objects[i];
+    if (o.kind != LevelKind::trigger) continue;
+    if (o.tag == "Finish") add_finish_gate(o, banks, prepared->pieces[i]);
+    if (o.tag == "Untagged" && !open_water) add_pit(o, banks, prepared->level.look, prepared->pieces[i]);
+  }
   const CourseEdge edge = course_bounds(level);
   return engine::ObjectTemplate(
       fmt::format("Level{}", number),

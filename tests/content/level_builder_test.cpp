@@ -80,20 +80,26 @@ TEST_F(LevelBuilder, BuildsEveryKindWithItsComponents) {
   EXPECT_EQ(start.position(), engine::Vec3(0.0f, 1.0f, 0.0f));
   EXPECT_EQ(start.get_component<engine::Collider>(), nullptr);
 
-  // The ground collides with the very mesh that is drawn.
+  // The ground collides with its profile; what shows is a surface, an edge
+  // and the earth under it, reaching further down than the collider does.
   Object& road = *level.find_child("Road");
   EXPECT_EQ(road.tag(), "Ground");
-  auto* road_mesh = road.get_component<engine::MeshRenderer>();
   auto* road_collider = road.get_component<engine::MeshCollider>();
-  ASSERT_TRUE(road_mesh && road_collider);
-  EXPECT_EQ(road_collider->mesh, road_mesh->mesh);
+  ASSERT_NE(road_collider, nullptr);
   EXPECT_FALSE(road_collider->is_trigger);
-  EXPECT_FLOAT_EQ(road_mesh->mesh->bounds_max.y, 3.0f);
-  EXPECT_FLOAT_EQ(road_mesh->mesh->bounds_max.z, 2.0f);  // the 4 m lane
+  EXPECT_FLOAT_EQ(road_collider->mesh->bounds_max.y, 3.0f);
+  EXPECT_FLOAT_EQ(road_collider->mesh->bounds_max.z, 2.0f);  // the 4 m lane
+  EXPECT_EQ(road.get_component<engine::MeshRenderer>(), nullptr);
+  EXPECT_EQ(child_names(road), (std::vector<std::string>{"Turf", "Lip", "Earth"}));
+  auto* turf = road.find_child("Turf")->get_component<engine::MeshRenderer>();
+  auto* earth = road.find_child("Earth")->get_component<engine::MeshRenderer>();
+  ASSERT_TRUE(turf && earth);
+  EXPECT_FLOAT_EQ(turf->mesh->bounds_max.y, 3.0f);
+  EXPECT_LT(earth->mesh->bounds_min.y, road_collider->mesh->bounds_min.y - 5.0f);
   EXPECT_EQ(road.get_component<engine::RigidBody>(), nullptr);
   // Materials come from one shared palette.
-  EXPECT_EQ(road_mesh->material, level.find_child("Road2")->get_component<engine::MeshRenderer>()->material);
-  EXPECT_EQ(road_mesh->material, content::level_material("ground_grass"));
+  EXPECT_EQ(turf->material, level.find_child("Road2/Turf")->get_component<engine::MeshRenderer>()->material);
+  EXPECT_EQ(turf->material, content::level_material("ground_grass"));
 
   Object& ramp = *level.find_child("Ramp");
   EXPECT_EQ(ramp.tag(), "Ground");
@@ -120,13 +126,50 @@ TEST_F(LevelBuilder, BuildsEveryKindWithItsComponents) {
   EXPECT_EQ(pit.tag(), "Untagged");
   ASSERT_NE(pit.get_component<engine::BoxCollider>(), nullptr);
   EXPECT_TRUE(pit.get_component<engine::BoxCollider>()->is_trigger);
-  EXPECT_EQ(pit.get_component<engine::MeshRenderer>(), nullptr);  // unseen
+  EXPECT_EQ(pit.get_component<engine::MeshRenderer>(), nullptr);  // the zone itself is unseen
 
   Object& finish = *level.find_child("Finish");
   EXPECT_EQ(world->scene().find_all_with_tag("Finish"), std::vector<Object*>{&finish});
   ASSERT_NE(finish.get_component<engine::BoxCollider>(), nullptr);
   EXPECT_TRUE(finish.get_component<engine::BoxCollider>()->is_trigger);
-  EXPECT_EQ(child_names(finish), (std::vector<std::string>{"PostNear", "PostFar", "Banner"}));
+  EXPECT_EQ(child_names(finish), (std::vector<std::string>{"PostNear", "PostFar", "Crossbar", "Banner", "FinishLine"}));
+}
+
+TEST_F(LevelBuilder, AGapBetweenBanksOfEarthShowsAPitExceptOverTheSea) {
+  // The pit's zone lies under the gap between Road (ends at x 40, 3 m up)
+  // and Road2 (starts at x 45 on the level).
+  Object& inland = build(kCourse, 7);
+  Object* wall = inland.find_child("Pit/PitWall");
+  ASSERT_NE(wall, nullptr);
+  auto* shown = wall->get_component<engine::MeshRenderer>();
+  ASSERT_NE(shown, nullptr);
+  const engine::Vec3 low = wall->transform_point(shown->mesh->bounds_min);
+  const engine::Vec3 high = wall->transform_point(shown->mesh->bounds_max);
+  EXPECT_FLOAT_EQ(low.x, 40.0f);
+  EXPECT_FLOAT_EQ(high.x, 45.0f);
+  EXPECT_FLOAT_EQ(high.y, 3.0f);  // it meets the higher bank's edge
+  EXPECT_FLOAT_EQ(high.z, 2.0f);  // behind the lane, at the banks' back face
+  EXPECT_LT(low.y, -10.0f);       // and goes down into the dark
+
+  // A coast level's gaps are open water.
+  Object& coast = build(kCourse, 31);
+  EXPECT_EQ(coast.find_child("Pit/PitWall"), nullptr);
+}
+
+TEST_F(LevelBuilder, TheFinishBannerHangsOverTheRiderAndUnderTheHeadsUpDisplay) {
+  // The finish stands on ground 2 m up, its zone centred 1 m above that.
+  Object& level = build(R"({"format": 1, "objects": [
+    {"name": "Start", "kind": "marker", "position": [0, 3, 0]},
+    {"name": "Road", "kind": "ground", "points": [[-5, 2], [60, 2]]},
+    {"name": "Finish", "kind": "trigger", "tag": "Finish", "position": [40, 3, 0]}]})");
+  Object* banner = level.find_child("Finish/Banner");
+  ASSERT_NE(banner, nullptr);
+  const auto* mesh = banner->get_component<engine::MeshRenderer>()->mesh.get();
+  const float bottom = banner->transform_point(mesh->bounds_min).y - 2.0f;
+  const float top = banner->transform_point(mesh->bounds_max).y - 2.0f;
+  EXPECT_GT(bottom, 2.2f) << "clear of the rider's head";
+  EXPECT_LT(top, 3.8f) << "below the top of the ride camera's view, where the timer is";
+  EXPECT_LT(banner->position().z, -2.0f) << "on the camera's side of the lane";
 }
 
 TEST_F(LevelBuilder, CheckpointsCarryWhatTheRideExpects) {
@@ -227,8 +270,8 @@ TEST_F(LevelBuilder, InstancesArePlacedWhereAsked) {
   EXPECT_EQ(a.find_child("Mill/Blade")->position() + engine::Vec3(100.0f, 0.0f, 0.0f),
             b.find_child("Mill/Blade")->position());
   // Two instances share their meshes: they were made once, with the template.
-  EXPECT_EQ(a.find_child("Road")->get_component<engine::MeshRenderer>()->mesh,
-            b.find_child("Road")->get_component<engine::MeshRenderer>()->mesh);
+  EXPECT_EQ(a.find_child("Road/Turf")->get_component<engine::MeshRenderer>()->mesh,
+            b.find_child("Road/Turf")->get_component<engine::MeshRenderer>()->mesh);
 }
 
 TEST_F(LevelBuilder, MissingAndBrokenFilesAreOneLineAndAnEmptyTemplate) {
