@@ -61,9 +61,10 @@ void build_game_scene(engine::Scene& scene) {
   engine::Object& lens = *camera.child(0);
 
   // Mode scenery and the victory effects of modes 2 and 3 (in front of the lens).
-  scenery::build_backdrop(scene);
+  engine::Object& backdrop = scenery::build_backdrop(scene);
   m.Env = &scenery::build_env(scene, m.EnvMaterial, m.M2Rampmaterial);
   m.Envwater = &scenery::build_water(scene);
+  scenery::build_meadows(scene, backdrop, *m.Env, *m.Envwater);
   m.victoryeffects1 = &scenery::build_fireworks(lens);
   m.victoryeffects2 = &scenery::build_spray(lens);
 
