@@ -14,10 +14,11 @@ struct CameraView {
   engine::Vec3 position_offset;  ///< where the camera follows, from the bike's frame
   engine::Vec3 look_offset;      ///< the point it looks at, from the frame
   engine::Vec3 start;            ///< where it stands until a bike gives it a target
+  float fov_degrees = 50.0f;     ///< the lens's vertical field of view
 };
 
-/// The Game scene's view: from the near side (-z), above the bike, looking
-/// a few metres ahead of it.
+/// The Game scene's view: from 24 m out on the near side (-z), a little
+/// above the bike, through a narrow lens, looking a few metres ahead of it.
 CameraView game_camera_view();
 
 /// The test course's view: a little closer and lower than the game's, so

@@ -126,6 +126,27 @@ engine::TextureRef rounded_rect(int size, float radius, float border) {
   return t;
 }
 
+engine::TextureRef ride_disc(Vec4 fill, Vec4 rim, int size) {
+  auto t = std::make_shared<engine::Texture>("ride_disc", size, size);
+  t->repeat = false;
+  const float s = static_cast<float>(size);
+  const float r = s * 0.5f - 1.0f;
+  const float rim_width = std::max(2.0f, s * 0.035f);
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const Vec2 p(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+      const float d = sd_circle(p, Vec2(s * 0.5f), r);
+      // Lighter towards the top, as if lit from above.
+      Vec4 c = fill;
+      c = Vec4(glm::mix(engine::Vec3(c), engine::Vec3(1.0f), 0.10f * (1.0f - p.y / s)), c.a);
+      c = glm::mix(c, rim, coverage(-(d + rim_width)));
+      c.a *= coverage(d);
+      t->set_pixel(x, y, c);
+    }
+  }
+  return t;
+}
+
 engine::TextureRef icon(Icon kind, int size) {
   switch (kind) {
     case Icon::accelerate:

@@ -43,6 +43,10 @@ enum class Icon {
   flag,          ///< a chequered finish flag
 };
 
+/// A round ride button's face: a disc of `fill` inside a rim of `rim`,
+/// `size` pixels across (colours with their own opacity; draw it untinted).
+engine::TextureRef ride_disc(engine::Vec4 fill, engine::Vec4 rim, int size = 128);
+
 /// A white icon on a transparent ground, `size` pixels square.
 engine::TextureRef icon(Icon kind, int size = 128);
 
