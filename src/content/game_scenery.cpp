@@ -525,7 +525,7 @@ Object& build_fireworks(Object& lens) {
   Object& fireworks = part(lens, "victoryeffects1", {0, 0, 32});
   sparks(fireworks, "BurstA", {-7, 3, 0}, {1.0f, 0.35f, 0.25f, 1}, 110, 7);
   sparks(fireworks, "BurstB", {7, 4, 4}, {0.35f, 0.75f, 1.0f, 1}, 110, 7);
-  sparks(fireworks, "BurstC", {0, 6, 8}, {1.0f, 0.85f, 0.25f, 1}, 110, 8);
+  sparks(fireworks, "BurstC", {0, 3.5f, 8}, {1.0f, 0.85f, 0.25f, 1}, 110, 8);
   fireworks.set_active(false);
   return fireworks;
 }
@@ -534,7 +534,7 @@ Object& build_spray(Object& lens) {
   Object& spray = part(lens, "victoryeffects2", {0, -3, 26});
   sparks(spray, "SprayLeft", {-6, 0, 0}, {0.75f, 0.92f, 1.0f, 1}, 160, 9);
   sparks(spray, "SprayRight", {6, 0, 0}, {0.75f, 0.92f, 1.0f, 1}, 160, 9);
-  sparks(spray, "Confetti", {0, 7, 2}, {1.0f, 0.55f, 0.85f, 1}, 110, 3).gravity = Vec3(0, -1.0f, 0);
+  sparks(spray, "Confetti", {0, 6, 2}, {1.0f, 0.55f, 0.85f, 1}, 110, 3).gravity = Vec3(0, -1.0f, 0);
   spray.set_active(false);
   return spray;
 }

@@ -29,6 +29,7 @@ namespace {
 using engine::Object;
 using engine::Ref;
 using engine::TextureRef;
+using engine::Vec2;
 using engine::Vec3;
 using engine::Vec4;
 using screens::Screen;
@@ -301,8 +302,10 @@ Object& build_pause(Object& canvas, const CanvasParts& p, MenuManager& m) {
 Object& build_win(Object& canvas, const CanvasParts& p, MenuManager& m) {
   Object& win = ui::screen(canvas, "WinScreen");
   m._WinScreen = &win;
-  ui::backdrop(win, "Dim", {0, 0, 0, 0.45f});
-  Object& box = ui::panel(win, p.skin, "Box", {0.5f, 0.5f}, {620, 470});
+  // A light dim: the celebration goes on behind the box, which stands right
+  // of the middle so that the bike, a quarter of the way across, stays clear.
+  ui::backdrop(win, "Dim", {0, 0, 0, 0.3f});
+  Object& box = ui::panel(win, p.skin, "Box", {0.5f, 0.5f}, {620, 470}, {150, 0});
   title(box, "LEVEL COMPLETE!", 30, 52);
   // The stars the ride earned: each place shows a dim star, with its lit
   // one over it when earned.
@@ -316,6 +319,18 @@ Object& build_win(Object& canvas, const CanvasParts& p, MenuManager& m) {
     lit.raycast_target = false;
     m._WinStars.emplace_back(&lit.object());
   }
+  // A gold badge beside the stars when the ride beat the level's best time.
+  Object& badge = ui::node(box, "NewBest");
+  badge.get_component<engine::UiRect>()->place({0.5f, 0.0f}, {132, 40}, {228, 135});
+  auto& gold = badge.add_component<engine::UiImage>();
+  gold.texture = p.skin.pill;
+  gold.slice_border = 20.0f;
+  gold.color = {1.0f, 0.80f, 0.20f, 1.0f};
+  gold.raycast_target = false;
+  ui::label(badge, "Label", "NEW BEST", Vec2(0.5f), {132, 40}, 18, {0, 0}, {0.22f, 0.13f, 0.02f, 1.0f}, true).shadow =
+      Vec4(0.0f);
+  badge.set_active(false);
+  m._NewBest = &badge;
   m._WinLabel = &ui::label(box, "WinLabel", format_win_time(format_level_time(0.0f)), {0.5f, 0.0f}, {560, 50}, 36,
                            {0, 214}, palette::kText, true);
   ui::text_button(box, p.skin, "LoadNextLevelButtonPress", "NEXT LEVEL", {0.5f, 0.0f}, {360, 72}, {0, 282}, true,
@@ -327,40 +342,51 @@ Object& build_win(Object& canvas, const CanvasParts& p, MenuManager& m) {
   return win;
 }
 
+// The crash screen keeps the middle of the view clear, where the wreck
+// tumbles: the word at the top, under the corner banners' row, and the ways
+// on in the two bottom corners, either side of the bottom banner.
 Object& build_crash(Object& canvas, const CanvasParts& p, MenuManager& m) {
   Object& crashed = ui::screen(canvas, "CrashedScreen");
   m._CrashedScreen = &crashed;
-  ui::backdrop(crashed, "Dim", {0.20f, 0.02f, 0.02f, 0.45f});
-  Object& box = ui::panel(crashed, p.skin, "CrashedSubScreen", {0.5f, 0.5f}, {620, 470});
-  box.set_active(false);
-  m._CrashedSubScreen = &box;
-  title(box, "CRASHED!", 30, 60);
-  m._CrashedLabel = &ui::label(box, "CrashedLabel", "Try again, or go on from your checkpoint.", {0.5f, 0.0f},
-                               {560, 40}, 24, {0, 112}, palette::kTextDim);
-  // Two ways back: the course again from its start, or (after every second
-  // crash) from the checkpoint last passed.
-  ui::text_button(box, p.skin, "RestartCourse", "RETRY", {0.5f, 0.0f}, {360, 72}, {0, 172}, true,
+  ui::backdrop(crashed, "Dim", {0.20f, 0.02f, 0.02f, 0.16f});
+  Object& sub = ui::screen(crashed, "CrashedSubScreen");
+  m._CrashedSubScreen = &sub;
+  auto& word = ui::label(sub, "Title", "CRASHED!", {0.5f, 0.0f}, {800, 90}, 68, {0, 96}, palette::kText, true);
+  word.shadow = Vec4(0.0f, 0.0f, 0.0f, 0.75f);
+  word.shadow_offset = Vec2(3.0f, 3.0f);
+  m._CrashedLabel = &ui::label(sub, "CrashedLabel", "Try again, or go on from your checkpoint.", {0.5f, 0.0f},
+                               {900, 40}, 26, {0, 180}, palette::kText);
+  m._CrashedLabel->shadow = Vec4(0.0f, 0.0f, 0.0f, 0.8f);
+  // Two ways back on the left: the course again from its start, or (after
+  // every second crash) from the checkpoint last passed; on the right, skip
+  // the level or go home.
+  ui::panel(sub, p.skin, "LeftPanel", {0.0f, 1.0f}, {330, 176}, {20, -20});
+  ui::panel(sub, p.skin, "RightPanel", {1.0f, 1.0f}, {330, 176}, {-20, -20});
+  ui::text_button(sub, p.skin, "RestartCourse", "RETRY", {0.0f, 1.0f}, {290, 72}, {40, -112}, true,
                   p.call(&MenuManager::RestartCourse));
-  auto& checkpoint = ui::text_button(box, p.skin, "Checkpoint", "CHECKPOINT", {0.5f, 0.0f}, {360, 60}, {0, 258}, false,
+  auto& checkpoint = ui::text_button(sub, p.skin, "Checkpoint", "CHECKPOINT", {0.0f, 1.0f}, {290, 60}, {40, -36}, false,
                                      p.call(&MenuManager::Restart));
   checkpoint.set_interactable(false);
   m.Checkpoint = &checkpoint;
-  Object& skip_frame = ui::node(box, "skiplevelbutton");
-  skip_frame.get_component<engine::UiRect>()->place({0.5f, 0.0f}, {172, 58}, {-94, 340});
+  Object& skip_frame = ui::node(sub, "skiplevelbutton");
+  skip_frame.get_component<engine::UiRect>()->place({1.0f, 1.0f}, {290, 64}, {-40, -112});
   m.skiplevelbutton = &skip_frame;
-  ui::text_button(skip_frame, p.skin, "SkipLevel", "SKIP", {0.5f, 0.5f}, {172, 58}, {0, 0}, false,
+  ui::text_button(skip_frame, p.skin, "SkipLevel", "SKIP LEVEL", {0.5f, 0.5f}, {290, 64}, {0, 0}, false,
                   p.call(&MenuManager::SkipLevel));
   m._SkipLevel = skip_frame.child(0);
-  ui::text_button(box, p.skin, "Home", "HOME", {0.5f, 0.0f}, {172, 58}, {94, 340}, false, p.button_function("Home"));
+  ui::text_button(sub, p.skin, "Home", "HOME", {1.0f, 1.0f}, {290, 60}, {-40, -36}, false, p.button_function("Home"));
+  sub.set_active(false);
   return crashed;
 }
 
+// While an ad is asked for: a small notice low in the middle, over a faint
+// dim that still keeps taps from the screen's buttons.
 Object& build_ad_notice(Object& canvas, const CanvasParts& p) {
   Object& notice = ui::screen(canvas, "AdLoadingNotice");
-  ui::backdrop(notice, "Dim", {0, 0, 0, 0.5f});
-  Object& box = ui::panel(notice, p.skin, "Box", {0.5f, 0.5f}, {380, 150});
-  ui::spinner(box, "Spinner", {0.0f, 0.5f}, {72, 72}, {36, 0}, palette::kAccent);
-  ui::label(box, "Text", "Loading...", {0.0f, 0.5f}, {240, 60}, 32, {124, 0}, palette::kText, true).align =
+  ui::backdrop(notice, "Dim", {0, 0, 0, 0.12f});
+  Object& box = ui::panel(notice, p.skin, "Box", {0.5f, 1.0f}, {300, 76}, {0, -100});
+  ui::spinner(box, "Spinner", {0.0f, 0.5f}, {52, 52}, {20, 0}, palette::kAccent);
+  ui::label(box, "Text", "Loading...", {0.0f, 0.5f}, {200, 50}, 28, {88, 0}, palette::kText, true).align =
       engine::TextAlign::middle_left;
   return notice;
 }

@@ -35,48 +35,49 @@ class MenuManager : public engine::Component {
   enum class GameType { Moto = 0, ATV = 1 };
 
   // --- Fields, in declaration order -------------------------------------------
-  static inline engine::Ref<MenuManager> Instance;     ///< the live manager; set at creation
-  engine::ObjectTemplate _LevelButtonPrefab;           ///< scene: one level-select button
-  engine::ObjectRef _LevelButtonsContainer;            ///< scene: level buttons of mode 1
-  engine::ObjectRef _LevelButtonsContainer1;           ///< scene: level buttons of mode 2
-  engine::ObjectRef _LevelButtonsContainer2;           ///< scene: level buttons of mode 3
-  engine::ObjectRef _MainMenu;                         ///< scene: canvas child 2
-  engine::ObjectRef _ModeSelect;                       ///< scene: canvas child 5
-  engine::ObjectRef _LevelSelect;                      ///< scene: canvas child 6
-  engine::ObjectRef _LevelSelect1;                     ///< scene: canvas child 7
-  engine::ObjectRef _LevelSelect2;                     ///< scene: canvas child 8
-  engine::ObjectRef _LoadScreen;                       ///< scene: load screen with the count-down
-  engine::ObjectRef _PausedScreen;                     ///< scene: while shown a crash is not handled
-  engine::ObjectRef _WinScreen;                        ///< scene
-  engine::ObjectRef _CrashedScreen;                    ///< scene: canvas child 14
-  engine::ObjectRef _GameScreen1;                      ///< scene: shown from "1"; has a canvas group
-  engine::ObjectRef _GameScreen2;                      ///< scene: shown from "GO"; the timer runs while shown
-  engine::ObjectRef _CrashedSubScreen;                 ///< scene: inner panel of the crash screen
-  engine::ObjectRef _SkipLevel;                        ///< scene: read by the crash sequence
-  engine::ObjectRef _LoadingImage;                     ///< scene: shown while a level is built
-  int _LevelNumber = 0;                                ///< current (or last) level, global numbering
-  int _LevelMax = 0;                                   ///< declared; unused
-  int _NumberLevels = 3;                               ///< highest level number; the scene sets 40
-  engine::ObjectTemplate _MotorCyclePrefab;            ///< the bike the loader spawns; from _MotoPrefab
-  engine::ObjectTemplate _MotoPrefab;                  ///< scene: the bike template
-  bool _Crashed = false;                               ///< a crash of this ride is being handled
-  bool _IsOnGround = true;                             ///< mirror of the bike's on-ground state
-  float _LevelTimer = 0.0f;                            ///< seconds of this ride
-  engine::Ref<engine::UiText> _TitleText;              ///< scene: declared; unused
-  engine::Ref<engine::UiText> _SubTitleText;           ///< scene: declared; unused
-  engine::Ref<engine::UiText> _TimeLabel;              ///< scene: minutes, seconds, hundredths
-  engine::Ref<engine::UiText> _DistanceLabel;          ///< scene: "Distance To Finish: "
-  engine::Ref<engine::UiText> _LevelLabel;             ///< scene: "Level " and the number
-  engine::Ref<engine::UiText> _WinLabel;               ///< scene: the time on the win screen
-  engine::Ref<engine::UiText> _SoundLabel;             ///< scene: declared; unused
-  engine::Ref<engine::UiText> _CrashedLabel;           ///< scene: declared; unused
-  engine::Ref<engine::UiText> _TapToStartLabel;        ///< scene: declared; unused
-  engine::Ref<engine::UiText> _PauseInfoLabel;         ///< scene: declared; unused
-  engine::Ref<engine::UiImage> _Overlay;               ///< scene: full-screen fade over the 3D scene
-  engine::Ref<engine::UiText> _LoadingLabel;           ///< scene: "LOADING", "3", "2", "1", "GO"
-  engine::ObjectRef _ScrollRect;                       ///< scene: declared; unused
-  float _RestartTimer = -1.0f;                         ///< hold time of the restart button; < 0: none
-  engine::Ref<engine::AudioSource> _SFXSource;         ///< scene: every sound effect, as one-shots
+  static inline engine::Ref<MenuManager> Instance;  ///< the live manager; set at creation
+  engine::ObjectTemplate _LevelButtonPrefab;        ///< scene: one level-select button
+  engine::ObjectRef _LevelButtonsContainer;         ///< scene: level buttons of mode 1
+  engine::ObjectRef _LevelButtonsContainer1;        ///< scene: level buttons of mode 2
+  engine::ObjectRef _LevelButtonsContainer2;        ///< scene: level buttons of mode 3
+  engine::ObjectRef _MainMenu;                      ///< scene: canvas child 2
+  engine::ObjectRef _ModeSelect;                    ///< scene: canvas child 5
+  engine::ObjectRef _LevelSelect;                   ///< scene: canvas child 6
+  engine::ObjectRef _LevelSelect1;                  ///< scene: canvas child 7
+  engine::ObjectRef _LevelSelect2;                  ///< scene: canvas child 8
+  engine::ObjectRef _LoadScreen;                    ///< scene: load screen with the count-down
+  engine::ObjectRef _PausedScreen;                  ///< scene: while shown a crash is not handled
+  engine::ObjectRef _WinScreen;                     ///< scene
+  engine::ObjectRef _CrashedScreen;                 ///< scene: canvas child 14
+  engine::ObjectRef _GameScreen1;                   ///< scene: shown from "1"; has a canvas group
+  engine::ObjectRef _GameScreen2;                   ///< scene: shown from "GO"; the timer runs while shown
+  engine::ObjectRef _CrashedSubScreen;              ///< scene: inner panel of the crash screen
+  engine::ObjectRef _SkipLevel;                     ///< scene: read by the crash sequence
+  engine::ObjectRef _LoadingImage;                  ///< scene: shown while a level is built
+  int _LevelNumber = 0;                             ///< current (or last) level, global numbering
+  int _LevelMax = 0;                                ///< declared; unused
+  int _NumberLevels = 3;                            ///< highest level number; the scene sets 40
+  engine::ObjectTemplate _MotorCyclePrefab;         ///< the bike the loader spawns; from _MotoPrefab
+  engine::ObjectTemplate _MotoPrefab;               ///< scene: the bike template
+  bool _Crashed = false;                            ///< a crash of this ride is being handled
+  bool _IsOnGround = true;                          ///< mirror of the bike's on-ground state
+  float _LevelTimer = 0.0f;                         ///< seconds of this ride
+  engine::Ref<engine::UiText> _TitleText;           ///< scene: declared; unused
+  engine::Ref<engine::UiText> _SubTitleText;        ///< scene: declared; unused
+  engine::Ref<engine::UiText> _TimeLabel;           ///< scene: minutes, seconds, hundredths
+  engine::Ref<engine::UiText> _DistanceLabel;       ///< scene: "Distance To Finish: "
+  engine::Ref<engine::UiText> _LevelLabel;          ///< scene: "Level " and the number
+  engine::Ref<engine::UiText> _WinLabel;            ///< scene: the time on the win screen
+  engine::ObjectRef _NewBest;                    ///< scene: on the win screen, shown when the ride beat the best time
+  engine::Ref<engine::UiText> _SoundLabel;       ///< scene: declared; unused
+  engine::Ref<engine::UiText> _CrashedLabel;     ///< scene: declared; unused
+  engine::Ref<engine::UiText> _TapToStartLabel;  ///< scene: declared; unused
+  engine::Ref<engine::UiText> _PauseInfoLabel;   ///< scene: declared; unused
+  engine::Ref<engine::UiImage> _Overlay;         ///< scene: full-screen fade over the 3D scene
+  engine::Ref<engine::UiText> _LoadingLabel;     ///< scene: "LOADING", "3", "2", "1", "GO"
+  engine::ObjectRef _ScrollRect;                 ///< scene: declared; unused
+  float _RestartTimer = -1.0f;                   ///< hold time of the restart button; < 0: none
+  engine::Ref<engine::AudioSource> _SFXSource;   ///< scene: every sound effect, as one-shots
   engine::Ref<engine::AudioSource> _MusicAudioSource;  ///< scene: the music; only its volume changes
   engine::ClipRef _CountDownClip;                      ///< scene: played at "GO"
   engine::ClipRef _CrashedClip;                        ///< scene: played when the crash screen opens

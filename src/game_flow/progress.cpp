@@ -38,14 +38,13 @@ void apply_unlock_rule(engine::Store& store, int level_number, bool m1, bool m2,
   }
 }
 
-bool apply_best_time_rule(engine::Store& store, int level_number, float seconds) {
+BestTime apply_best_time_rule(engine::Store& store, int level_number, float seconds) {
   const std::string key = best_time_key(level_number);
-  if (!store.has(key) || seconds < store.get_float(key)) {
-    store.set_float(key, seconds);
-    store.save();
-    return true;
-  }
-  return false;
+  const bool had = store.has(key);
+  if (had && !(seconds < store.get_float(key))) return BestTime::kept;
+  store.set_float(key, seconds);
+  store.save();
+  return had ? BestTime::beaten : BestTime::first;
 }
 
 std::string best_time_key(int level_number) { return "best" + std::to_string(level_number); }

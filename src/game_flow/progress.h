@@ -25,9 +25,16 @@ void seed_unlock_keys(engine::Store& store);
 /// each selected mode's value to level + 1 if the level has reached it.
 void apply_unlock_rule(engine::Store& store, int level_number, bool m1, bool m2, bool m3);
 
+/// What the best-time rule did with a ride's time.
+enum class BestTime {
+  first,   ///< the level had no best time: this one is stored
+  beaten,  ///< strictly faster than the stored best: it replaces it
+  kept,    ///< not faster: the stored best stays
+};
+
 /// Stores `seconds` as the level's best time if there is none yet or it is
-/// strictly faster. True if it did (the ride is the level's new best).
-bool apply_best_time_rule(engine::Store& store, int level_number, float seconds);
+/// strictly faster, and says which it was.
+BestTime apply_best_time_rule(engine::Store& store, int level_number, float seconds);
 
 /// "best" + the level number in decimal.
 std::string best_time_key(int level_number);

@@ -73,8 +73,8 @@ void MenuManager::settle_pending_win() {
   progress::apply_unlock_rule(store(), win.level, win.m1, win.m2, win.m3);
   skiplvlcount += 1;
   if (win.level == _LevelNumber) DeleteCheckpoint();
-  if (progress::apply_best_time_rule(store(), win.level, win.time) && recorder_.recording() &&
-      recorder_.level() == win.level) {
+  if (progress::apply_best_time_rule(store(), win.level, win.time) != progress::BestTime::kept &&
+      recorder_.recording() && recorder_.level() == win.level) {
     // The ride stops at the line's time plus the wait: its replay says so.
     recorder_.end(replay::Ending::early_win, win.time);
     keep_best_ride();
@@ -105,11 +105,12 @@ void MenuManager::Finished() {
   start_named("AdLoading", AdLoading());
   skiplvlcount += 1;
   DeleteCheckpoint();
-  const bool best = progress::apply_best_time_rule(store(), _LevelNumber, _LevelTimer);
+  const progress::BestTime best = progress::apply_best_time_rule(store(), _LevelNumber, _LevelTimer);
+  show(_NewBest, best == progress::BestTime::beaten);
   award_stars(_LevelNumber, stars_for_ride(_LevelTimer));
   recorder_.end(replay::Ending::win, _LevelTimer);
   last_ride_ = recorder_.complete() ? recorder_.replay() : nullptr;
-  if (best) keep_best_ride();
+  if (best != progress::BestTime::kept) keep_best_ride();
   if (_WinLabel) _WinLabel->text = format_win_time(_TimeLabel ? _TimeLabel->text : std::string());
   if (engine::Object* camera = scene().find("PlayerCamera")) {
     if (auto* follow = camera->get_component<CameraController>()) follow->set_enabled(true);

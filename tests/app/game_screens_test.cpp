@@ -101,10 +101,11 @@ TEST(GameScreens, TheWinScreenShowsTheTime) {
       "expect shown WinScreen\nexpect match WinLabel \"^YOUR TIME: [0-9][0-9]:[0-9][0-9]:[0-9][0-9]$\"\n"
       "expect fullscreen shown\nwait-real 2.1\nclick AdClose\nwait-real 0.6\n");
   ASSERT_EQ(shot.width, 1280);
-  EXPECT_GT(shot.count(420, 340, 860, 390, white), 1500) << "YOUR TIME: ...";
-  EXPECT_GT(shot.count(370, 160, 910, 220, white), 2500) << "LEVEL COMPLETE!";
-  EXPECT_TRUE(orange(shot.at(480, 443))) << "the next-level button";
-  EXPECT_GT(shot.count(500, 250, 780, 320, [](glm::ivec3 c) { return c.r > 220 && c.g > 170 && c.b < 90; }), 1000)
+  // The box stands 150 px right of the middle, clear of the bike.
+  EXPECT_GT(shot.count(570, 340, 1010, 390, white), 1500) << "YOUR TIME: ...";
+  EXPECT_GT(shot.count(520, 160, 1060, 220, white), 2500) << "LEVEL COMPLETE!";
+  EXPECT_TRUE(orange(shot.at(630, 443))) << "the next-level button";
+  EXPECT_GT(shot.count(650, 250, 930, 320, [](glm::ivec3 c) { return c.r > 220 && c.g > 170 && c.b < 90; }), 1000)
       << "the stars";
 }
 

@@ -82,6 +82,78 @@ TEST_F(RideTest, TwoThumbsHoldThrottleAndLeanAtOnce) {
   EXPECT_FALSE(bike().accelerate);
 }
 
+// What a ride button shows: its face's texture (the look swaps faces).
+struct ButtonFaces : RideTest {
+  const engine::Texture* face(const char* name) {
+    engine::Object* button = world().scene().find(std::string("GameScreen2/") + name);
+    return button->get_component<engine::UiImage>()->texture.get();
+  }
+};
+
+TEST_F(ButtonFaces, EachButtonShowsPressedWhileItsControlIsHeldFromTheKeysOrAPointer) {
+  const struct {
+    const char* button;
+    engine::Key key;
+  } controls[] = {{"Accelerate", engine::Key::w},
+                  {"Brake", engine::Key::down},
+                  {"Left", engine::Key::a},
+                  {"Right", engine::Key::right},
+                  {"Jump", engine::Key::space}};
+  for (const auto& c : controls) {
+    SCOPED_TRACE(c.button);
+    const engine::Texture* rest = face(c.button);
+    key(c.key, true);
+    hw.frames(1);
+    EXPECT_NE(face(c.button), rest) << "held from the keyboard";
+    key(c.key, false);
+    hw.seconds(0.4);  // a jump shows for a moment after its push
+    EXPECT_EQ(face(c.button), rest) << "let go";
+  }
+  // A finger on the button, the same.
+  engine::Ui& ui = world().ui();
+  const engine::UiCanvas& canvas = *mm().canvas->get_component<engine::UiCanvas>();
+  engine::Object* brake = world().scene().find("GameScreen2/Brake");
+  const engine::Vec2 at = ui.to_window(canvas, brake->get_component<engine::UiRect>()->box().centre());
+  const engine::Texture* rest = face("Brake");
+  world().input().pointer_down(1, at);
+  hw.frames(2);
+  EXPECT_NE(face("Brake"), rest);
+  world().input().pointer_up(1, at);
+  hw.frames(2);
+  EXPECT_EQ(face("Brake"), rest);
+}
+
+TEST_F(RideTest, TheButtonsFadeOutOnceTheRideIsOverAndComeBackForTheNextOne) {
+  auto* group = mm()._GameScreen2->get_component<engine::UiCanvasGroup>();
+  ASSERT_NE(group, nullptr);
+  EXPECT_FLOAT_EQ(group->alpha, 1.0f);
+  bike().isControllable = false;  // as the finish line does
+  hw.seconds(0.5);
+  EXPECT_TRUE(mm()._GameScreen2->active_self()) << "the ride screen itself stays, as the flows have it";
+  EXPECT_FLOAT_EQ(group->alpha, 0.0f);
+  EXPECT_FALSE(group->interactable);
+  mm().PlayAgain();
+  run_until_loaded();
+  hw.frames(1);
+  EXPECT_FLOAT_EQ(group->alpha, 1.0f);
+  EXPECT_TRUE(group->interactable);
+}
+
+// Where the ride's buttons sit: all low, below the ground the bike rides on
+// (the camera keeps it above the lowest 260 of 720 units), and none where the
+// bottom banner goes (a 320 x 50 dp banner is 44 % of a 16:9 screen's width
+// and an eighth of its height, centred at the bottom).
+TEST_F(RideTest, TheButtonsStayLowAndLeaveTheBottomBannerClear) {
+  const engine::UiBox banner{{358.0f, 630.0f}, {922.0f, 720.0f}};
+  for (const char* name : {"Left", "Right", "Brake", "Accelerate", "Jump"}) {
+    SCOPED_TRACE(name);
+    const engine::UiBox b =
+        world().scene().find(std::string("GameScreen2/") + name)->get_component<engine::UiRect>()->box();
+    EXPECT_GE(b.min.y, 720.0f - 270.0f);
+    EXPECT_TRUE(b.max.x <= banner.min.x || b.min.x >= banner.max.x);
+  }
+}
+
 TEST_F(RideTest, EscapePausesAndResumesButNotBothInOneFrame) {
   key(engine::Key::escape, true);
   hw.frames(1);

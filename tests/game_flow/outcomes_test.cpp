@@ -207,6 +207,52 @@ TEST_F(OutcomeTest, EverySecondCrashOffersTheCheckpoint) {
   }
 }
 
+TEST_F(OutcomeTest, TheWinScreenSaysNewBestOnlyWhenTheStoredBestWasBeaten) {
+  const struct {
+    const char* stored;  // the level's best before the ride, or none
+    bool new_best;
+  } cases[] = {{nullptr, false}, {"9999", true}, {"0.001", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored ? c.stored : "no best yet");
+    ride_level(5);
+    if (c.stored) {
+      store().set_float("best5", std::stof(c.stored));
+    } else {
+      store().remove("best5");
+    }
+    mm().Finished();
+    ASSERT_TRUE(mm()._NewBest);
+    EXPECT_EQ(mm()._NewBest->active_in_hierarchy(), c.new_best);
+  }
+}
+
+// The crash screen keeps the middle of the view free, where the wreck
+// tumbles, and the win box keeps clear of the bike a quarter of the way
+// across; neither covers the banners' places (the bottom centre, and the
+// two top corners that come with these screens).
+TEST_F(OutcomeTest, TheEndScreensLeaveTheWreckTheBikeAndTheBannersInView) {
+  auto box_of = [](const engine::Object& o) { return o.get_component<engine::UiRect>()->box(); };
+  auto overlaps = [](const engine::UiBox& a, const engine::UiBox& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+  };
+  const engine::UiBox banners[] = {
+      {{358.0f, 630.0f}, {922.0f, 720.0f}}, {{0.0f, 0.0f}, {563.0f, 90.0f}}, {{717.0f, 0.0f}, {1280.0f, 90.0f}}};
+  const engine::UiBox wreck{{300.0f, 230.0f}, {1100.0f, 520.0f}};
+  const engine::UiBox bike{{250.0f, 300.0f}, {450.0f, 470.0f}};
+  ride_level(5);
+  touch("Wall", "Untagged");
+  ASSERT_TRUE(mm()._CrashedSubScreen->active_in_hierarchy());
+  for (const engine::Object* part : mm()._CrashedSubScreen->children()) {
+    SCOPED_TRACE(part->name());
+    if (part->name() == "Title" || part->name() == "CrashedLabel") continue;  // words over the view, no box
+    EXPECT_FALSE(overlaps(box_of(*part), wreck));
+    for (const engine::UiBox& b : banners) EXPECT_FALSE(overlaps(box_of(*part), b));
+  }
+  const engine::UiBox win = box_of(*mm()._WinScreen->find_child("Box"));
+  EXPECT_FALSE(overlaps(win, bike));
+  for (const engine::UiBox& b : banners) EXPECT_FALSE(overlaps(win, b));
+}
+
 TEST_F(OutcomeTest, NextAfterTheLastLevelOfAModeOpensTheModeSelect) {
   ride_level(15);
   mm().Finished();

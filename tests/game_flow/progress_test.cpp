@@ -42,14 +42,21 @@ TEST_F(ProgressTest, UnlockRuleRaisesOnlyTheSelectedModeAndNeverLowers) {
 }
 
 TEST_F(ProgressTest, BestTimeIsKeptOnlyWhenStrictlyFaster) {
-  progress::apply_best_time_rule(store, 7, 42.3f);
-  EXPECT_FLOAT_EQ(store.get_float("best7"), 42.3f);
-  progress::apply_best_time_rule(store, 7, 50.0f);
-  EXPECT_FLOAT_EQ(store.get_float("best7"), 42.3f);
-  progress::apply_best_time_rule(store, 7, 42.3f);
-  EXPECT_FLOAT_EQ(store.get_float("best7"), 42.3f);
-  progress::apply_best_time_rule(store, 7, 40.0f);
-  EXPECT_FLOAT_EQ(store.get_float("best7"), 40.0f);
+  // Each ride in turn: its time, what the rule says of it, the best after it.
+  const struct {
+    float ride;
+    progress::BestTime outcome;
+    float best;
+  } rides[] = {
+      {42.3f, progress::BestTime::first, 42.3f},
+      {50.0f, progress::BestTime::kept, 42.3f},
+      {42.3f, progress::BestTime::kept, 42.3f},  // an equal time beats nothing
+      {40.0f, progress::BestTime::beaten, 40.0f},
+  };
+  for (const auto& r : rides) {
+    EXPECT_EQ(progress::apply_best_time_rule(store, 7, r.ride), r.outcome) << r.ride;
+    EXPECT_FLOAT_EQ(store.get_float("best7"), r.best) << r.ride;
+  }
   EXPECT_FALSE(store.has("best8"));
 }
 
