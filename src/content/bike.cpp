@@ -1,5 +1,6 @@
 #include "content/bike.h"
 
+#include "content/material_art.h"
 #include "content/sounds.h"
 #include "platform/audio.h"
 #include "platform/particles.h"
@@ -95,6 +96,11 @@ constexpr float kSide = -1.0f;  // the camera's side of the bike (-z): pipe and 
 // --- Looks -------------------------------------------------------------------
 
 MaterialRef lit(const char* name, Vec4 color) { return std::make_shared<engine::Material>(name, color); }
+MaterialRef textured(const char* name, engine::TextureRef texture) {
+  auto m = std::make_shared<engine::Material>(name, Vec4(1.0f));
+  m->set_main_texture(std::move(texture));
+  return m;
+}
 MaterialRef glow(const char* name, Vec4 color) {
   return std::make_shared<engine::Material>(name, color, engine::Shading::unlit);
 }
@@ -106,7 +112,7 @@ struct Looks {
   MaterialRef chrome = lit("BikeChrome", {0.78f, 0.80f, 0.84f, 1});
   MaterialRef engine = lit("BikeEngine", {0.42f, 0.43f, 0.46f, 1});
   MaterialRef seat = lit("BikeSeat", {0.07f, 0.07f, 0.08f, 1});
-  MaterialRef tyre = lit("BikeTyre", {0.06f, 0.06f, 0.06f, 1});
+  MaterialRef tyre = textured("BikeTyre", art::tread());
   MaterialRef rim = lit("BikeRim", {0.85f, 0.70f, 0.20f, 1});
   MaterialRef spoke = lit("BikeSpoke", {0.70f, 0.72f, 0.75f, 1});
   MaterialRef lamp = glow("BikeLamp", {1.0f, 0.95f, 0.75f, 1});

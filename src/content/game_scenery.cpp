@@ -103,6 +103,16 @@ void tiled(Object& parent, const char* name, const MaterialRef& m, Vec3 centre, 
   kit::show(o, looks::block(size, tile), m);
 }
 
+// The bank of earth at the near edge of a floor, with its edge along the
+// top: what a course lower than the floor runs along. It stands just inside
+// the lane's back face, so under a course higher than the floor it is hidden.
+void floor_bank(Object& root, art::Terrain terrain) {
+  kit::show(part(root, "Bank", {0, 0, 4.9f}), kit::bank(kFrom - 100, kTo + 100, kFloor, art::kEarthDepth, 8.0f),
+            looks::earth_material(terrain));
+  kit::show(part(root, "BankEdge", {0, 0, 4.88f}),
+            kit::bank(kFrom - 100, kTo + 100, kFloor + 0.01f, art::kLipDepth, 2.0f), looks::lip_material(terrain));
+}
+
 // --- Trees ------------------------------------------------------------------------------
 
 struct TreeLooks {
@@ -292,10 +302,11 @@ Object& build_meadows(engine::Scene& scene, Object& backdrop, const Object& env,
       "meadow_near_hills", art::hillside(art::Hillside::fields, {0.40f, 0.60f, 0.28f, 1}, {0.52f, 0.68f, 0.34f, 1}));
   auto far_hills = kit::material(
       "meadow_far_hills", art::hillside(art::Hillside::fields, {0.48f, 0.62f, 0.56f, 1}, {0.56f, 0.68f, 0.60f, 1}));
-  // A plain running back to the hills. It is thin: below its near edge lies
-  // the course's earth, and anything drawn there would be hidden.
+  // A plain running back to the hills, and the bank of earth at its near
+  // edge that a course lower than the plain runs along.
   tiled(root, "Plain", floor, {0.5f * (kFrom + kTo), kFloor - 0.5f, 305.0f}, {kTo - kFrom + 200.0f, 1.0f, 600.0f},
         0.0f);
+  floor_bank(root, art::Terrain::grass);
   kit::show(part(root, "NearHills", {0, 0, 120}), kit::ridge(kFrom, kTo, kFloor, 10, 7u, 40.0f), near_hills);
   kit::show(part(root, "FarHills", {0, 0, 250}), kit::ridge(kFrom - 100, kTo + 100, kFloor, 20, 9u, 60.0f), far_hills);
 

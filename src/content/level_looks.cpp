@@ -124,6 +124,9 @@ MaterialRef palette_material(std::string_view name) {
   return made;
 }
 
+MaterialRef earth_material(art::Terrain terrain) { return terrain_materials(terrain).earth; }
+MaterialRef lip_material(art::Terrain terrain) { return terrain_materials(terrain).lip; }
+
 std::vector<Vec2> profile_top(const std::vector<Vec2>& outline) {
   // The outline runs bottom left, bottom right, then the top from right to left.
   std::vector<Vec2> top;

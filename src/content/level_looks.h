@@ -45,6 +45,12 @@ struct GroundLooks {
 };
 GroundLooks ground_looks(const std::vector<engine::Vec2>& top, float depth, art::Terrain terrain);
 
+/// The earth under `terrain` (earth layout: v from the surface down to
+/// art::kEarthDepth), shared with the ground's own looks.
+engine::MaterialRef earth_material(art::Terrain terrain);
+/// The edge along the front of `terrain` (lip layout), shared likewise.
+engine::MaterialRef lip_material(art::Terrain terrain);
+
 /// The top of a rounded ground profile, x rising, from its outline
 /// (ground_outline()).
 std::vector<engine::Vec2> profile_top(const std::vector<engine::Vec2>& outline);

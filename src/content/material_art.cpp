@@ -252,8 +252,9 @@ TextureRef terrain_top(Terrain t) {
           break;
         }
         default: {  // rock: cracks and lichen
-          const Cell k = cells(u, v, 8, 8, p.seed + 17u);
-          col = shade(col, 0.85f + 0.15f * smooth(0.0f, 0.12f, k.f2 - k.f1) + 0.08f * fine);
+          const Cell k = cells(u, v, 6, 6, p.seed + 17u);
+          const float crack = k.f2 - k.f1 < 0.05f && fbm(u, v, 8, 8, 2, p.seed + 18u) > 0.45f ? 0.75f : 1.0f;
+          col = shade(col, crack * (0.88f + 0.1f * static_cast<float>(k.id % 100u) / 100.0f) + 0.08f * fine);
           if (fbm(u, v, 12, 12, 2, p.seed + 19u) > 0.68f) col = mix(col, rgb(0.62f, 0.66f, 0.40f), 0.5f);
           break;
         }
@@ -289,10 +290,11 @@ TextureRef terrain_lip(Terrain t) {
       }
       case 1: e = 0.62f + 0.12f * fbm(u, 0.0f, 24, 1, 3, p.seed + 1u); break;
       case 2: e = 0.52f + 0.16f * fbm(u, 0.0f, 6, 1, 2, p.seed + 1u); break;
-      default: {
-        const float step = std::floor(u * 14.0f);
-        e = 0.58f + 0.2f * random01(static_cast<std::uint32_t>(step), 5u, p.seed) +
-            0.05f * fbm(u, 0.0f, 32, 1, 2, p.seed + 2u);
+      default: {  // chunks of rock of uneven width and depth
+        const float at = u * 9.0f + 0.6f * fbm(u, 0.0f, 8, 1, 2, p.seed + 3u);
+        const float chunk = random01(static_cast<std::uint32_t>(wrap(static_cast<int>(std::floor(at)), 9)), 5u, p.seed);
+        e = 0.5f + 0.3f * chunk * std::sqrt(std::sin(std::fmod(at, 1.0f) * 3.1416f)) +
+            0.04f * fbm(u, 0.0f, 32, 1, 2, p.seed + 2u);
         break;
       }
     }
@@ -343,9 +345,10 @@ TextureRef terrain_earth(Terrain t) {
         if (root < 0.006f && depth < 1.4f) col = shade(col, 0.75f);
       }
       if (p.fringe == 3 || layer == 3) {
-        // Cracks in the rock.
-        const Cell k = cells(u, v, 10, 20, p.seed + 59u);
-        col = shade(col, 0.7f + 0.3f * smooth(0.0f, 0.08f, k.f2 - k.f1));
+        // Rock in slabs, wider than tall, cracked here and there.
+        const Cell k = cells(u, v, 5, 36, p.seed + 59u);
+        col = shade(col, 0.9f + 0.16f * static_cast<float>(k.id % 100u) / 100.0f);
+        if (k.f2 - k.f1 < 0.06f && fbm(u, v, 6, 12, 2, p.seed + 60u) > 0.4f) col = shade(col, 0.7f);
       }
       // Gravel, and now and then a bigger stone, in the layer's own colours.
       const Pebble gravel = pebbles(u, v, 48, 96, 0.35f, l.stones * 0.7f, p.seed + 61u);
@@ -576,6 +579,29 @@ TextureRef chequer() {
   return c.done("chequer");
 }
 
+TextureRef tread() {
+  Canvas c(256, 32);
+  constexpr int kBlocks = 30;
+  for (int y = 0; y < c.h; ++y) {
+    for (int x = 0; x < c.w; ++x) {
+      const float u = c.u(x), v = c.v(y);
+      // How far round the tube from the outside of the tyre, 0 to 0.5.
+      const float across = std::min(v, 1.0f - v);
+      const float in_block = std::fmod(u * kBlocks, 1.0f);
+      // Blocks stand across the tread's crown, staggered on its shoulders.
+      const bool crown = across < 0.12f && in_block < 0.55f;
+      const bool shoulder = across >= 0.14f && across < 0.24f && std::fmod(u * kBlocks + 0.5f, 1.0f) < 0.45f;
+      Vec4 col = rgb(0.09f, 0.09f, 0.10f);
+      if (crown || shoulder) col = rgb(0.17f, 0.17f, 0.18f);
+      if ((crown && in_block > 0.45f) || (shoulder && std::fmod(u * kBlocks + 0.5f, 1.0f) > 0.35f)) {
+        col = rgb(0.05f, 0.05f, 0.05f);  // the block's trailing edge in shadow
+      }
+      c.at(x, y) = col;
+    }
+  }
+  return c.done("tread");
+}
+
 TextureRef bark() {
   Canvas c(64, 128);
   for (int y = 0; y < c.h; ++y) {
@@ -595,14 +621,14 @@ TextureRef leaves() {
   for (int y = 0; y < c.h; ++y) {
     for (int x = 0; x < c.w; ++x) {
       const float u = c.u(x), v = c.v(y);
-      const Cell k = cells(u, v, 20, 20, 151u);
-      // Each clump lit from above, dark in the gaps between clumps.
-      const float light = 1.0f - 0.5f * glm::clamp(k.offset.y + 0.3f * k.offset.x, -0.6f, 0.8f);
+      // Soft clumps of leaves, each a little dome lit from above, with
+      // darker depths between them.
+      const Cell k = cells(u, v, 14, 14, 151u);
+      const float dome = glm::clamp(1.0f - k.f1 * 1.3f, 0.0f, 1.0f);
+      const float lit = glm::clamp(0.5f - 0.8f * k.offset.y, 0.0f, 1.0f);
       const float tone = static_cast<float>(k.id % 100u) / 100.0f;
-      Vec4 col = mix(rgb(0.20f, 0.42f, 0.14f), rgb(0.34f, 0.58f, 0.20f), tone);
-      col = shade(col, 0.65f + 0.35f * light);
-      col = shade(col, 0.7f + 0.3f * smooth(0.0f, 0.2f, k.f2 - k.f1));
-      col = shade(col, 0.85f + 0.3f * fbm(u, v, 3, 3, 3, 153u));
+      Vec4 col = mix(rgb(0.18f, 0.36f, 0.12f), rgb(0.36f, 0.60f, 0.22f), 0.35f * tone + 0.45f * dome * lit + 0.2f);
+      col = shade(col, 0.8f + 0.25f * fbm(u, v, 16, 16, 3, 153u));
       c.at(x, y) = col;
     }
   }
@@ -693,20 +719,9 @@ TextureRef concrete() {
 }
 
 TextureRef fields() {
-  Canvas c(256, 256);
-  const std::array<Vec4, 6> crops = {rgb(0.42f, 0.60f, 0.26f), rgb(0.50f, 0.66f, 0.30f), rgb(0.34f, 0.52f, 0.22f),
-                                     rgb(0.74f, 0.70f, 0.38f), rgb(0.56f, 0.64f, 0.30f), rgb(0.46f, 0.56f, 0.24f)};
-  for (int y = 0; y < c.h; ++y) {
-    for (int x = 0; x < c.w; ++x) {
-      const float u = c.u(x), v = c.v(y);
-      const Cell k = cells(u, v, 5, 5, 221u);
-      Vec4 col = shade(crops[k.id % crops.size()], 0.9f + 0.15f * fbm(u, v, 16, 16, 3, 223u));
-      // Hedges along the fields' borders.
-      if (k.f2 - k.f1 < 0.05f) col = shade(rgb(0.22f, 0.36f, 0.16f), 0.9f + 0.2f * fbm(u, v, 32, 32, 2, 227u));
-      c.at(x, y) = col;
-    }
-  }
-  return c.done("fields");
+  // Fields in rows with hedges between, seen from above: laid on the floor
+  // the rows run along the course and stack up with distance.
+  return hillside(Hillside::fields, rgb(0.40f, 0.60f, 0.26f), rgb(0.52f, 0.68f, 0.32f));
 }
 
 TextureRef hillside(Hillside kind, Vec4 a, Vec4 b) {
@@ -749,8 +764,8 @@ TextureRef hillside(Hillside kind, Vec4 a, Vec4 b) {
           break;
         }
       }
-      // The tops catch the light.
-      col = shade(col, 1.08f - 0.16f * v);
+      // Bare tops catch the light (fields lie flat, on the floor too).
+      if (kind != Hillside::fields) col = shade(col, 1.08f - 0.16f * v);
       c.at(x, y) = col;
     }
   }

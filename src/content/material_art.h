@@ -47,6 +47,10 @@ engine::TextureRef drum();
 /// A chequered finish banner, 4 by 2 squares a repeat.
 engine::TextureRef chequer();
 
+/// A knobbly tyre unrolled onto a torus (u round the wheel, v round the
+/// tread with 0 at the outside): rubber with blocks of tread across.
+engine::TextureRef tread();
+
 /// Bark running up a trunk (u round, v up); tiles.
 engine::TextureRef bark();
 /// Leaves in clumps, for crowns and hedges; tiles.

@@ -131,6 +131,17 @@ MeshRef ridge(float x0, float x1, float base, float height, std::uint32_t seed, 
   return finished(m, "ridge");
 }
 
+MeshRef bank(float x0, float x1, float top, float depth, float tile) {
+  auto m = std::make_shared<engine::Mesh>();
+  const Vec3 n(0, 0, -1);
+  m->vertices = {{{x0, top, 0}, n, {x0 / tile, 0}},
+                 {{x1, top, 0}, n, {x1 / tile, 0}},
+                 {{x1, top - depth, 0}, n, {x1 / tile, 1}},
+                 {{x0, top - depth, 0}, n, {x0 / tile, 1}}};
+  m->indices = {0, 1, 2, 0, 2, 3};
+  return finished(m, "bank");
+}
+
 MeshRef card(Vec2 size) {
   auto m = std::make_shared<engine::Mesh>();
   const Vec2 h = size * 0.5f;

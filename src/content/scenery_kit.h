@@ -26,6 +26,10 @@ engine::MeshRef roof(engine::Vec3 size);
 /// reaching 3 m below `base` (stand it on a floor at `base`). u runs along it in metres / `tile`; v from
 /// the highest the range can reach (0) down to `base` (1).
 engine::MeshRef ridge(float x0, float x1, float base, float height, std::uint32_t seed, float tile);
+/// A bank of earth facing -z from x0 to x1, from `top` down to
+/// `top - depth`, its texture once down it and every `tile` metres along
+/// it (the earth layout of material_art.h).
+engine::MeshRef bank(float x0, float x1, float top, float depth, float tile);
 /// A flat rectangle facing -z (the camera), centred on the origin, `size`
 /// wide and high, its texture once across it.
 engine::MeshRef card(engine::Vec2 size);
