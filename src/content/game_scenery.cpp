@@ -28,9 +28,14 @@ using kit::Dice;
 constexpr float kFrom = -260.0f;
 constexpr float kTo = 1300.0f;
 // The floor behind the course lies a little below it.
-constexpr float kFloor = -2.5f;
+constexpr float kFloor = looks::kSceneryFloor;
 // How far the haze reaches: things this far away take the horizon's colour.
 constexpr float kHazeDistance = 720.0f;
+// Far layers and floors are drawn unlit: far out of the shadows' reach and
+// flat, they would take one even light anyway, which their colours carry.
+// A floor faces the sun more squarely than a face towards the camera does.
+constexpr engine::Shading kFlat = engine::Shading::unlit;
+constexpr float kFloorLight = 1.1f;
 
 MaterialRef sky_material(const char* name, Vec4 top, Vec4 horizon) {
   auto m = std::make_shared<engine::Material>(name, top, engine::Shading::sky_gradient);
@@ -101,16 +106,6 @@ void tiled(Object& parent, const char* name, const MaterialRef& m, Vec3 centre, 
   Object& o = part(parent, name, centre);
   o.set_local_rotation(r);
   kit::show(o, looks::block(size, tile), m);
-}
-
-// The bank of earth at the near edge of a floor, with its edge along the
-// top: what a course lower than the floor runs along. It stands just inside
-// the lane's back face, so under a course higher than the floor it is hidden.
-void floor_bank(Object& root, art::Terrain terrain) {
-  kit::show(part(root, "Bank", {0, 0, 4.9f}), kit::bank(kFrom - 100, kTo + 100, kFloor, art::kEarthDepth, 8.0f),
-            looks::earth_material(terrain));
-  kit::show(part(root, "BankEdge", {0, 0, 4.88f}),
-            kit::bank(kFrom - 100, kTo + 100, kFloor + 0.01f, art::kLipDepth, 2.0f), looks::lip_material(terrain));
 }
 
 // --- Trees ------------------------------------------------------------------------------
@@ -245,10 +240,14 @@ std::vector<TextureRef> make_ramp_textures() {
 std::vector<MaterialRef> make_scenery_materials(const std::vector<TextureRef>& textures) {
   // Hills and the yard lay their textures out in world metres (the far
   // ones coarser); the rest follow their meshes.
+  // The hills, the stands and the floor are drawn flat (see kFlat).
   const std::array<float, 6> scale = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f / 6.0f};
+  const std::array<bool, 6> flat = {true, true, false, false, true, true};
   std::vector<MaterialRef> out;
   for (std::size_t i = 0; i < 6; ++i) {
-    auto material = std::make_shared<engine::Material>("EnvMaterial" + std::to_string(i));
+    const Vec4 tint = i == 5 ? Vec4(Vec3(kFloorLight), 1.0f) : i == 4 ? Vec4(Vec3(1.15f), 1.0f) : Vec4(1.0f);
+    auto material = std::make_shared<engine::Material>("EnvMaterial" + std::to_string(i), tint,
+                                                       flat[i] ? kFlat : engine::Shading::lit);
     material->set_main_texture(textures[i]);
     material->set_texture_scale(scale[i]);
     out.push_back(material);
@@ -274,8 +273,10 @@ Object& build_backdrop(engine::Scene& scene) {
                            {1, 1, 1, 1});
   auto near = kit::material("backdrop_near_range",
                             art::mountain_face({0.40f, 0.48f, 0.54f, 1}, {0.90f, 0.93f, 0.98f, 1}), {1, 1, 1, 1});
-  kit::show(part(root, "FarRange", {0, 0, 620}), kit::ridge(kFrom - 300, kTo + 300, -10, 78, 41u, 160.0f), far);
-  kit::show(part(root, "Mountains", {0, 0, 480}), kit::ridge(kFrom - 200, kTo + 200, -16, 56, 43u, 120.0f), near);
+  // Their feet stand just below the floors and the sea in front of them,
+  // which hide what lies lower.
+  kit::show(part(root, "FarRange", {0, 0, 620}), kit::ridge(kFrom - 300, kTo + 300, -4, 72, 41u, 160.0f), far);
+  kit::show(part(root, "Mountains", {0, 0, 480}), kit::ridge(kFrom - 200, kTo + 200, -4, 44, 43u, 120.0f), near);
 
   // Clouds drift high over the ranges (they stand still; the parallax moves them).
   auto cloud = kit::material("cloud", art::cloud(), {1, 1, 1, 0.96f}, 0.0f, engine::Shading::unlit);
@@ -290,23 +291,24 @@ Object& build_backdrop(engine::Scene& scene) {
   return root;
 }
 
-Object& build_meadows(engine::Scene& scene, Object& backdrop, const Object& env, const Object& water) {
+Object& build_meadows(engine::Scene& scene, Object& backdrop, Object& env, Object& water) {
   Object& root = scene.create("Meadows");
   auto& flip = backdrop.add_component<MeadowSwitch>();
   flip.meadows = &root;
-  flip.env = const_cast<Object*>(&env);
-  flip.water = const_cast<Object*>(&water);
+  flip.env = &env;
+  flip.water = &water;
 
-  auto floor = kit::material("meadow_floor", art::fields(), {1, 1, 1, 1}, 1.0f / 36.0f);
+  auto floor = kit::material("meadow_floor", art::fields(), Vec4(Vec3(kFloorLight), 1.0f), 1.0f / 36.0f, kFlat);
   auto near_hills = kit::material(
-      "meadow_near_hills", art::hillside(art::Hillside::fields, {0.40f, 0.60f, 0.28f, 1}, {0.52f, 0.68f, 0.34f, 1}));
+      "meadow_near_hills", art::hillside(art::Hillside::fields, {0.40f, 0.60f, 0.28f, 1}, {0.52f, 0.68f, 0.34f, 1}),
+      Vec4(1.0f), 0.0f, kFlat);
   auto far_hills = kit::material(
-      "meadow_far_hills", art::hillside(art::Hillside::fields, {0.48f, 0.62f, 0.56f, 1}, {0.56f, 0.68f, 0.60f, 1}));
-  // A plain running back to the hills, and the bank of earth at its near
-  // edge that a course lower than the plain runs along.
+      "meadow_far_hills", art::hillside(art::Hillside::fields, {0.48f, 0.62f, 0.56f, 1}, {0.56f, 0.68f, 0.60f, 1}),
+      Vec4(1.0f), 0.0f, kFlat);
+  // A plain running back to the hills (a course lower than it runs along a
+  // bank of earth that the level draws).
   tiled(root, "Plain", floor, {0.5f * (kFrom + kTo), kFloor - 0.5f, 305.0f}, {kTo - kFrom + 200.0f, 1.0f, 600.0f},
         0.0f);
-  floor_bank(root, art::Terrain::grass);
   kit::show(part(root, "NearHills", {0, 0, 120}), kit::ridge(kFrom, kTo, kFloor, 10, 7u, 40.0f), near_hills);
   kit::show(part(root, "FarHills", {0, 0, 250}), kit::ridge(kFrom - 100, kTo + 100, kFloor, 20, 9u, 60.0f), far_hills);
 

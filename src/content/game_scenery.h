@@ -36,8 +36,8 @@ engine::Object& build_backdrop(engine::Scene& scene);
 /// "Meadows": mode 1's rolling pastures, trees, hedges and farms, shown
 /// while neither `env` (mode 2) nor `water` (mode 3) is: in mode 1 and the
 /// menus. The switch lives on `backdrop`.
-engine::Object& build_meadows(engine::Scene& scene, engine::Object& backdrop, const engine::Object& env,
-                              const engine::Object& water);
+engine::Object& build_meadows(engine::Scene& scene, engine::Object& backdrop, engine::Object& env,
+                              engine::Object& water);
 /// "Env", hidden: mode 2's stunt park behind the course (stands, floodlights,
 /// show ramps, a loop, containers, fences and hills), painted with the six
 /// scenery and three ramp materials.

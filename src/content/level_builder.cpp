@@ -111,10 +111,12 @@ Piece prepare(const LevelObject& o, MeshCache& cache) {
       // Riding ground shows a surface and an edge over deep earth; decks of
       // wood or metal show as the slabs they are.
       if (const auto terrain = looks::terrain_of(o.material)) {
-        looks::GroundLooks g = looks::ground_looks(looks::profile_top(outline), o.depth, *terrain);
+        const std::vector<Vec2> top = looks::profile_top(outline);
+        looks::GroundLooks g = looks::ground_looks(top, o.depth, *terrain);
         piece.parts.push_back({"Turf", Vec3(0.0f), std::move(g.turf)});
         piece.parts.push_back({"Lip", Vec3(0.0f), std::move(g.lip)});
         piece.parts.push_back({"Earth", Vec3(0.0f), std::move(g.earth)});
+        piece.parts.push_back({"Ends", Vec3(0.0f), std::move(g.ends)});
       }
       break;
     }
@@ -321,6 +323,22 @@ void add_pit(const LevelObject& zone, const std::vector<Bank>& banks, const Leve
   piece.parts.push_back({"PitWall", -zone.position, looks::pit_wall(left->last, right->first, back, *terrain)});
 }
 
+// A profile that dips below the scenery's floor runs along a bank of earth
+// behind it, where the floor would otherwise end in the open.
+void add_cutting(const LevelObject& ground, Piece& piece) {
+  const auto terrain = looks::terrain_of(ground.material);
+  if (!terrain || ground.rotation_degrees != Vec3(0.0f)) return;
+  // The profile's top in the level, where the floor lies.
+  std::vector<Vec2> top = looks::profile_top(ground_outline(ground.points, ground.bottom, ground.round));
+  const Vec2 at(ground.position.x, ground.position.y);
+  for (Vec2& p : top) p += at;
+  looks::Cutting c = looks::cutting(top, ground.depth, *terrain);
+  if (c.bank.mesh->indices.empty()) return;
+  const Vec3 back(-ground.position.x, -ground.position.y, 0.0f);
+  piece.parts.push_back({"Cutting", back, std::move(c.bank)});
+  piece.parts.push_back({"CuttingEdge", back, std::move(c.edge)});
+}
+
 void add_finish_gate(const LevelObject& finish, const std::vector<Bank>& banks, Piece& piece) {
   const float ground = surface_at(banks, finish.position.x).value_or(finish.position.y - finish.size.y * 0.5f);
   for (looks::GatePart& g : looks::finish_gate(finish.position.y - ground, finish.size.z)) {
@@ -397,6 +415,7 @@ engine::ObjectTemplate build_level_template(const LevelData& level, int number, 
   const std::vector<Bank> banks = banks_of(prepared->level);
   for (std::size_t i = 0; i < prepared->pieces.size(); ++i) {
     const LevelObject& o = prepared->level.objects[i];
+    if (o.kind == LevelKind::ground && !open_water) add_cutting(o, prepared->pieces[i]);
     if (o.kind != LevelKind::trigger) continue;
     if (o.tag == "Finish") add_finish_gate(o, banks, prepared->pieces[i]);
     if (o.tag == "Untagged" && !open_water) add_pit(o, banks, prepared->level.look, prepared->pieces[i]);

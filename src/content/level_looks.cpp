@@ -63,17 +63,26 @@ MaterialRef make_palette_material(std::string_view name) {
 }
 
 // The edge and earth materials of each terrain, beside its palette material.
+// Faces towards the camera take as much light as the sun and the sky give
+// them unshaded, and the sun's shadows never fall on them: drawn unlit they
+// look the same for a fraction of the cost. The ends, turned from the sun,
+// are darker.
 struct TerrainMaterials {
   MaterialRef lip;
   MaterialRef earth;
+  MaterialRef ends;
 };
 const TerrainMaterials& terrain_materials(art::Terrain t) {
   static std::map<art::Terrain, TerrainMaterials> made;
   auto it = made.find(t);
   if (it == made.end()) {
     const auto i = std::to_string(static_cast<int>(t));
-    it = made.emplace(t, TerrainMaterials{textured("ground_lip" + i, art::terrain_lip(t)),
-                                          textured("ground_earth" + i, art::terrain_earth(t))})
+    const engine::TextureRef earth = art::terrain_earth(t);
+    it = made.emplace(t,
+                      TerrainMaterials{
+                          textured("ground_lip" + i, art::terrain_lip(t), Vec4(1.0f), engine::Shading::unlit),
+                          textured("ground_earth" + i, earth, Vec4(1.0f), engine::Shading::unlit),
+                          textured("ground_ends" + i, earth, Vec4(0.72f, 0.72f, 0.74f, 1.0f), engine::Shading::unlit)})
              .first;
   }
   return it->second;
@@ -144,6 +153,7 @@ GroundLooks ground_looks(const std::vector<Vec2>& top, float depth, art::Terrain
   MeshMaker turf;
   MeshMaker lip;
   MeshMaker earth;
+  MeshMaker ends;
   const float lip_z = -h - kLipProud;
   for (std::size_t i = 0; i < top.size(); ++i) {
     const Vec3 n = top_normal(top, i);
@@ -167,10 +177,10 @@ GroundLooks ground_looks(const std::vector<Vec2>& top, float depth, art::Terrain
     const Vec2 first = top.front();
     const Vec2 last = top.back();
     const float across = repeats(depth, kEarthTile);
-    earth.quad({first.x, first.y, h}, {first.x, first.y, -h}, {first.x, first.y - deep, -h},
-               {first.x, first.y - deep, h}, {0.0f, 0.0f}, {across, 1.0f});
-    earth.quad({last.x, last.y, -h}, {last.x, last.y, h}, {last.x, last.y - deep, h}, {last.x, last.y - deep, -h},
-               {0.0f, 0.0f}, {across, 1.0f});
+    ends.quad({first.x, first.y, h}, {first.x, first.y, -h}, {first.x, first.y - deep, -h},
+              {first.x, first.y - deep, h}, {0.0f, 0.0f}, {across, 1.0f});
+    ends.quad({last.x, last.y, -h}, {last.x, last.y, h}, {last.x, last.y - deep, h}, {last.x, last.y - deep, -h},
+              {0.0f, 0.0f}, {across, 1.0f});
     const float lip_across = depth / kLipTile;
     const float x0 = first.x - kLipProud;
     const float x1 = last.x + kLipProud;
@@ -188,7 +198,30 @@ GroundLooks ground_looks(const std::vector<Vec2>& top, float depth, art::Terrain
     case art::Terrain::rock: name = "ground_rock"; break;
   }
   return GroundLooks{Part{turf.done("turf"), palette_material(name), true}, Part{lip.done("lip"), m.lip, false},
-                     Part{earth.done("earth"), m.earth, false}};
+                     Part{earth.done("earth"), m.earth, false}, Part{ends.done("ends"), m.ends, false}};
+}
+
+Cutting cutting(const std::vector<Vec2>& top, float depth, art::Terrain terrain) {
+  MeshMaker bank;
+  MeshMaker edge;
+  const float z = depth * 0.5f + 0.05f;
+  const float floor = kSceneryFloor;
+  for (std::size_t i = 0; i + 1 < top.size(); ++i) {
+    const Vec2 a = top[i];
+    const Vec2 b = top[i + 1];
+    if (a.y >= floor && b.y >= floor) continue;  // the profile stands above the floor here
+    const float ya = std::min(a.y, floor);
+    const float yb = std::min(b.y, floor);
+    bank.quad({a.x, floor, z}, {b.x, floor, z}, {b.x, yb, z}, {a.x, ya, z}, {a.x / kEarthTile, 0.0f},
+              {b.x / kEarthTile, (floor - yb) / art::kEarthDepth});
+    // The quad's texture runs linearly, so the far corner below takes its own depth.
+    bank.mesh->vertices[bank.mesh->vertices.size() - 1].uv.y = (floor - ya) / art::kEarthDepth;
+    edge.quad({a.x, floor + 0.01f, z - 0.02f}, {b.x, floor + 0.01f, z - 0.02f},
+              {b.x, floor - art::kLipDepth, z - 0.02f}, {a.x, floor - art::kLipDepth, z - 0.02f},
+              {a.x / kLipTile, 0.0f}, {b.x / kLipTile, 1.0f});
+  }
+  const TerrainMaterials& m = terrain_materials(terrain);
+  return Cutting{Part{bank.done("cutting"), m.earth, false}, Part{edge.done("cutting_edge"), m.lip, false}};
 }
 
 Part pit_wall(Vec2 left, Vec2 right, float back, art::Terrain terrain) {

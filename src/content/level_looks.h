@@ -34,16 +34,32 @@ struct Part {
   bool casts_shadows = false;
 };
 
+/// Where the scenery's floor lies behind the lane (y, metres), in the modes
+/// that have one (the meadows and the stunt park; the coast has the sea).
+inline constexpr float kSceneryFloor = -2.5f;
+
 /// The looks of a ground profile of `terrain`: its surface ("Turf", in the
-/// palette's material), the edge along its front ("Lip") and the earth of
-/// its front face and ends ("Earth"). `top` is the profile's top, x rising
-/// (as rounded for the collider), `depth` its extent along z.
+/// palette's material), the edge along its front ("Lip"), the earth of its
+/// front face ("Earth") and of its two ends, in shade ("Ends"). `top` is
+/// the profile's top, x rising (as rounded for the collider), `depth` its
+/// extent along z.
 struct GroundLooks {
   Part turf;
   Part lip;
   Part earth;
+  Part ends;
 };
 GroundLooks ground_looks(const std::vector<engine::Vec2>& top, float depth, art::Terrain terrain);
+
+/// Where a profile's top dips below the scenery's floor: the bank of earth
+/// it runs along, from the floor down to its top, just behind its back face
+/// (z = `depth` / 2), with an edge along the floor's rim; empty meshes where
+/// it never dips.
+struct Cutting {
+  Part bank;
+  Part edge;
+};
+Cutting cutting(const std::vector<engine::Vec2>& top, float depth, art::Terrain terrain);
 
 /// The earth under `terrain` (earth layout: v from the surface down to
 /// art::kEarthDepth), shared with the ground's own looks.

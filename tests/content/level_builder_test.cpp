@@ -2,6 +2,8 @@
 // and broken files are reported, and that every shipped level builds.
 #include "content/level_builder.h"
 
+#include "content/level_looks.h"
+
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/physics.h"
@@ -90,7 +92,7 @@ TEST_F(LevelBuilder, BuildsEveryKindWithItsComponents) {
   EXPECT_FLOAT_EQ(road_collider->mesh->bounds_max.y, 3.0f);
   EXPECT_FLOAT_EQ(road_collider->mesh->bounds_max.z, 2.0f);  // the 4 m lane
   EXPECT_EQ(road.get_component<engine::MeshRenderer>(), nullptr);
-  EXPECT_EQ(child_names(road), (std::vector<std::string>{"Turf", "Lip", "Earth"}));
+  EXPECT_EQ(child_names(road), (std::vector<std::string>{"Turf", "Lip", "Earth", "Ends"}));
   auto* turf = road.find_child("Turf")->get_component<engine::MeshRenderer>();
   auto* earth = road.find_child("Earth")->get_component<engine::MeshRenderer>();
   ASSERT_TRUE(turf && earth);
@@ -154,6 +156,29 @@ TEST_F(LevelBuilder, AGapBetweenBanksOfEarthShowsAPitExceptOverTheSea) {
   // A coast level's gaps are open water.
   Object& coast = build(kCourse, 31);
   EXPECT_EQ(coast.find_child("Pit/PitWall"), nullptr);
+}
+
+TEST_F(LevelBuilder, AProfileBelowTheSceneryFloorRunsAlongABankOfEarth) {
+  const char* text = R"({"format": 1, "objects": [
+    {"name": "Start", "kind": "marker", "position": [0, 1, 0]},
+    {"name": "High", "kind": "ground", "points": [[-5, 0], [30, 0]]},
+    {"name": "Low", "kind": "ground", "position": [40, -6, 0], "points": [[0, 0], [20, 0]]},
+    {"name": "Finish", "kind": "trigger", "tag": "Finish", "position": [55, -3, 0]}]})";
+  Object& inland = build(text, 7);
+  EXPECT_EQ(inland.find_child("High/Cutting"), nullptr);
+  Object* bank = inland.find_child("Low/Cutting");
+  ASSERT_NE(bank, nullptr);
+  const auto* mesh = bank->get_component<engine::MeshRenderer>()->mesh.get();
+  const engine::Vec3 low = bank->transform_point(mesh->bounds_min);
+  const engine::Vec3 high = bank->transform_point(mesh->bounds_max);
+  EXPECT_FLOAT_EQ(low.x, 40.0f);
+  EXPECT_FLOAT_EQ(high.x, 60.0f);
+  EXPECT_FLOAT_EQ(low.y, -6.0f);                           // from the course's top
+  EXPECT_FLOAT_EQ(high.y, content::looks::kSceneryFloor);  // up to the floor
+  EXPECT_GT(low.z, 2.0f);                                  // behind the lane
+  // The coast has no floor there, only the sea.
+  Object& coast = build(text, 31);
+  EXPECT_EQ(coast.find_child("Low/Cutting"), nullptr);
 }
 
 TEST_F(LevelBuilder, TheFinishBannerHangsOverTheRiderAndUnderTheHeadsUpDisplay) {
