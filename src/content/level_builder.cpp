@@ -69,6 +69,7 @@ MeshRef cached(MeshCache& cache, int shape, Vec3 size, float tile) {
     switch (shape) {
       case 0: slot = looks::block(size, tile); break;
       case 1: slot = looks::ramp(size, tile); break;
+      case 3: slot = looks::crown(size); break;
       default: slot = engine::meshes::cylinder(size.x * 0.5f, size.y, 20); break;
     }
   }
@@ -102,7 +103,10 @@ Piece prepare(const LevelObject& o, MeshCache& cache) {
   piece.data = &o;
   const float tile = looks::texture_tile(o.material);
   switch (level_kind_info(o.kind).mesh) {
-    case LevelMesh::box: piece.mesh = cached(cache, 0, o.size, tile); break;
+    case LevelMesh::box:
+      // A box of leaves is a tree's crown: drawn round, it keeps its box collider.
+      piece.mesh = cached(cache, o.material == "leaves" ? 3 : 0, o.size, tile);
+      break;
     case LevelMesh::wedge: piece.mesh = cached(cache, 1, o.size, tile); break;
     case LevelMesh::barrel: piece.mesh = cached(cache, 2, o.size, 0.0f); break;
     case LevelMesh::profile: {

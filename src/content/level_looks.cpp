@@ -1,5 +1,7 @@
 #include "content/level_looks.h"
 
+#include "content/scenery_kit.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -54,6 +56,7 @@ MaterialRef make_palette_material(std::string_view name) {
   if (name == "crate") return textured(n, art::crate_side());
   if (name == "hazard") return textured(n, art::hazard_stripes());
   if (name == "stone") return textured(n, art::stone_blocks());
+  if (name == "leaves") return textured(n, art::leaves());
   if (name == "bomb") return textured(n, art::drum());
   if (name == "finish") return textured(n, art::chequer());
   if (name == "checkpoint_lit")
@@ -255,9 +258,24 @@ MeshRef ramp(Vec3 size, float tile) {
   return engine::meshes::extrude({{-h.x, -h.y}, {h.x, -h.y}, {h.x, h.y}}, size.z, tile > 0.0f ? tile : 2.0f);
 }
 
+MeshRef crown(Vec3 size) {
+  // One ball of unit width stretched to the box: the normals stretch the
+  // other way, so the light still falls as on a ball of that shape.
+  const MeshRef ball = kit::blob(0.5f, 0.5f, 5u, 14);
+  auto m = std::make_shared<engine::Mesh>(*ball);
+  for (engine::Vertex& v : m->vertices) {
+    v.position *= size;
+    v.normal = glm::normalize(v.normal / size);
+  }
+  m->name = "crown";
+  m->finish();
+  return m;
+}
+
 float texture_tile(std::string_view material) {
   if (material == "crate") return 1.1f;
   if (material == "hazard" || material == "finish") return 1.0f;
+  if (material == "leaves") return 0.0f;
   if (terrain_of(material)) return kTopTile;
   return 2.0f;
 }

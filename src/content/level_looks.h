@@ -82,6 +82,9 @@ Part pit_wall(engine::Vec2 left, engine::Vec2 right, float back, art::Terrain te
 engine::MeshRef block(engine::Vec3 size, float tile);
 /// A ramp of `size` (full height at +x) with its texture laid out in metres / `tile`.
 engine::MeshRef ramp(engine::Vec3 size, float tile);
+/// A crown of leaves filling a box of `size`: a lumpy ball, flatter
+/// underneath, as the scenery's trees have (a box of `leaves` is drawn so).
+engine::MeshRef crown(engine::Vec3 size);
 /// Metres one repeat of a palette material's texture covers on a block (0: one a face).
 float texture_tile(std::string_view material);
 

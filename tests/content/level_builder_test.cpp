@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -179,6 +180,30 @@ TEST_F(LevelBuilder, AProfileBelowTheSceneryFloorRunsAlongABankOfEarth) {
   // The coast has no floor there, only the sea.
   Object& coast = build(text, 31);
   EXPECT_EQ(coast.find_child("Low/Cutting"), nullptr);
+}
+
+TEST_F(LevelBuilder, ABoxOfLeavesShowsARoundCrownFillingItsBox) {
+  Object& level = build(R"({"format": 1, "objects": [
+    {"name": "Start", "kind": "marker", "position": [0, 1, 0]},
+    {"name": "Road", "kind": "ground", "points": [[-5, 0], [60, 0]]},
+    {"name": "Crown", "kind": "box", "position": [10, 4, 7], "size": [2.6, 2, 3], "material": "leaves"},
+    {"name": "Crate", "kind": "box", "position": [20, 1, 7], "size": [2.6, 2, 3], "material": "crate"},
+    {"name": "Finish", "kind": "trigger", "tag": "Finish", "position": [50, 1, 0]}]})");
+  const auto* crown = level.find_child("Crown")->get_component<engine::MeshRenderer>();
+  const auto* crate = level.find_child("Crate")->get_component<engine::MeshRenderer>();
+  ASSERT_TRUE(crown && crate);
+  EXPECT_EQ(crown->material, content::level_material("leaves"));
+  EXPECT_GT(crown->mesh->vertices.size(), 4 * crate->mesh->vertices.size()) << "a ball, not a block";
+  // Filling the box, less the swells and dips of its leaves.
+  const engine::Vec3 size = crown->mesh->bounds_max - crown->mesh->bounds_min;
+  for (int axis = 0; axis < 3; ++axis) {
+    const float want = std::array{2.6f, 2.0f, 3.0f}[static_cast<std::size_t>(axis)];
+    EXPECT_NEAR(size[axis], want, want * 0.3f) << "axis " << axis;
+  }
+  // What collides stays the box the file says.
+  const auto* collider = level.find_child("Crown")->get_component<engine::BoxCollider>();
+  ASSERT_NE(collider, nullptr);
+  EXPECT_EQ(collider->size, engine::Vec3(2.6f, 2.0f, 3.0f));
 }
 
 TEST_F(LevelBuilder, TheFinishBannerHangsOverTheRiderAndUnderTheHeadsUpDisplay) {

@@ -524,7 +524,7 @@ class Level:
         n = self._name("Tree")
         self.scenery(x, (0.5, height, 0.5), n + "Trunk", material="ramp_wood", z=z)
         g = self._ground_or_zero(x)
-        self.box(x, g + height + crown / 2 - 0.4, (crown, crown, crown), n + "Crown", material="ground_grass",
+        self.box(x, g + height + crown / 2 - 0.4, (crown, crown, crown), n + "Crown", material="leaves",
                  tag="Untagged", z=z)
 
     def _ground_or_zero(self, x):
@@ -567,7 +567,7 @@ class Level:
     def palm(self, x, z=5.0, height=5.0):
         n = self._name("Palm")
         self.scenery(x, (0.4, height, 0.4), n + "Trunk", material="ramp_wood", z=z, rotation=(0, 0, 6))
-        self.box(x - 0.4, self._ground_or_zero(x) + height, (3.2, 0.4, 3.2), n + "Leaves", material="ground_grass",
+        self.box(x - 0.4, self._ground_or_zero(x) + height, (3.2, 0.4, 3.2), n + "Leaves", material="leaves",
                  tag="Untagged", z=z, rotation=(0, 45, 0))
 
     def lighthouse(self, x, name="Lighthouse", z=9.0, height=14.0):
