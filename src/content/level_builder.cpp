@@ -103,10 +103,13 @@ Piece prepare(const LevelObject& o, MeshCache& cache) {
   piece.data = &o;
   const float tile = looks::texture_tile(o.material);
   switch (level_kind_info(o.kind).mesh) {
-    case LevelMesh::box:
-      // A box of leaves is a tree's crown: drawn round, it keeps its box collider.
-      piece.mesh = cached(cache, o.material == "leaves" ? 3 : 0, o.size, tile);
+    case LevelMesh::box: {
+      // Boxes of leaves and bark are a tree's crown and trunk: drawn round,
+      // they keep their box colliders.
+      const int shape = o.material == "leaves" ? 3 : o.material == "bark" ? 2 : 0;
+      piece.mesh = cached(cache, shape, o.size, tile);
       break;
+    }
     case LevelMesh::wedge: piece.mesh = cached(cache, 1, o.size, tile); break;
     case LevelMesh::barrel: piece.mesh = cached(cache, 2, o.size, 0.0f); break;
     case LevelMesh::profile: {

@@ -33,13 +33,11 @@ constexpr float kMinLoopRadius = 3.0f;
 constexpr float kMaxLoopRadius = 12.0f;
 
 constexpr std::array kMaterialNames = {
-    std::string_view("ground_grass"),   std::string_view("ground_dirt"),
-    std::string_view("ground_sand"),    std::string_view("ground_rock"),
-    std::string_view("ramp_wood"),      std::string_view("metal"),
-    std::string_view("crate"),          std::string_view("hazard"),
-    std::string_view("stone"),          std::string_view("leaves"),
-    std::string_view("bomb"),           std::string_view("finish"),
-    std::string_view("checkpoint_lit"), std::string_view("checkpoint_unlit"),
+    std::string_view("ground_grass"), std::string_view("ground_dirt"),    std::string_view("ground_sand"),
+    std::string_view("ground_rock"),  std::string_view("ramp_wood"),      std::string_view("metal"),
+    std::string_view("crate"),        std::string_view("hazard"),         std::string_view("stone"),
+    std::string_view("leaves"),       std::string_view("bark"),           std::string_view("bomb"),
+    std::string_view("finish"),       std::string_view("checkpoint_lit"), std::string_view("checkpoint_unlit"),
 };
 
 using Names = std::span<const std::string_view>;

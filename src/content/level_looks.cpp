@@ -57,6 +57,7 @@ MaterialRef make_palette_material(std::string_view name) {
   if (name == "hazard") return textured(n, art::hazard_stripes());
   if (name == "stone") return textured(n, art::stone_blocks());
   if (name == "leaves") return textured(n, art::leaves());
+  if (name == "bark") return textured(n, art::bark());
   if (name == "bomb") return textured(n, art::drum());
   if (name == "finish") return textured(n, art::chequer());
   if (name == "checkpoint_lit")
@@ -275,7 +276,7 @@ MeshRef crown(Vec3 size) {
 float texture_tile(std::string_view material) {
   if (material == "crate") return 1.1f;
   if (material == "hazard" || material == "finish") return 1.0f;
-  if (material == "leaves") return 0.0f;
+  if (material == "leaves" || material == "bark") return 0.0f;
   if (terrain_of(material)) return kTopTile;
   return 2.0f;
 }

@@ -17,7 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -182,28 +181,38 @@ TEST_F(LevelBuilder, AProfileBelowTheSceneryFloorRunsAlongABankOfEarth) {
   EXPECT_EQ(coast.find_child("Low/Cutting"), nullptr);
 }
 
-TEST_F(LevelBuilder, ABoxOfLeavesShowsARoundCrownFillingItsBox) {
+TEST_F(LevelBuilder, BoxesOfLeavesAndBarkShowARoundTreeFillingTheirBoxes) {
   Object& level = build(R"({"format": 1, "objects": [
     {"name": "Start", "kind": "marker", "position": [0, 1, 0]},
     {"name": "Road", "kind": "ground", "points": [[-5, 0], [60, 0]]},
     {"name": "Crown", "kind": "box", "position": [10, 4, 7], "size": [2.6, 2, 3], "material": "leaves"},
+    {"name": "Trunk", "kind": "box", "position": [10, 1.5, 7], "size": [0.5, 3, 0.5], "material": "bark"},
     {"name": "Crate", "kind": "box", "position": [20, 1, 7], "size": [2.6, 2, 3], "material": "crate"},
     {"name": "Finish", "kind": "trigger", "tag": "Finish", "position": [50, 1, 0]}]})");
-  const auto* crown = level.find_child("Crown")->get_component<engine::MeshRenderer>();
   const auto* crate = level.find_child("Crate")->get_component<engine::MeshRenderer>();
-  ASSERT_TRUE(crown && crate);
-  EXPECT_EQ(crown->material, content::level_material("leaves"));
-  EXPECT_GT(crown->mesh->vertices.size(), 4 * crate->mesh->vertices.size()) << "a ball, not a block";
-  // Filling the box, less the swells and dips of its leaves.
-  const engine::Vec3 size = crown->mesh->bounds_max - crown->mesh->bounds_min;
-  for (int axis = 0; axis < 3; ++axis) {
-    const float want = std::array{2.6f, 2.0f, 3.0f}[static_cast<std::size_t>(axis)];
-    EXPECT_NEAR(size[axis], want, want * 0.3f) << "axis " << axis;
+  ASSERT_NE(crate, nullptr);
+  const struct {
+    const char* name;
+    engine::Vec3 size;
+    float slack;  // how far the drawn size may stray: a crown swells and dips
+  } cases[] = {{"Crown", {2.6f, 2.0f, 3.0f}, 0.3f}, {"Trunk", {0.5f, 3.0f, 0.5f}, 0.01f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Object& o = *level.find_child(c.name);
+    const auto* shown = o.get_component<engine::MeshRenderer>();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_GT(shown->mesh->vertices.size(), 2 * crate->mesh->vertices.size()) << "round, not a block";
+    const engine::Vec3 size = shown->mesh->bounds_max - shown->mesh->bounds_min;
+    for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(size[axis], c.size[axis], c.size[axis] * c.slack) << axis;
+    // What collides stays the box the file says.
+    const auto* collider = o.get_component<engine::BoxCollider>();
+    ASSERT_NE(collider, nullptr);
+    EXPECT_EQ(collider->size, c.size);
   }
-  // What collides stays the box the file says.
-  const auto* collider = level.find_child("Crown")->get_component<engine::BoxCollider>();
-  ASSERT_NE(collider, nullptr);
-  EXPECT_EQ(collider->size, engine::Vec3(2.6f, 2.0f, 3.0f));
+  EXPECT_EQ(level.find_child("Crown")->get_component<engine::MeshRenderer>()->material,
+            content::level_material("leaves"));
+  EXPECT_EQ(level.find_child("Trunk")->get_component<engine::MeshRenderer>()->material,
+            content::level_material("bark"));
 }
 
 TEST_F(LevelBuilder, TheFinishBannerHangsOverTheRiderAndUnderTheHeadsUpDisplay) {

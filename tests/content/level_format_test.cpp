@@ -83,11 +83,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "tag, size, notes)"},
         BadLevel{"unknown material", level_with(R"({"kind": "box", "material": "wood"})"),
                  "objects[2].material: unknown material \"wood\" (known: ground_grass, ground_dirt, ground_sand, "
-                 "ground_rock, ramp_wood, metal, crate, hazard, stone, leaves, bomb, finish, checkpoint_lit, "
+                 "ground_rock, ramp_wood, metal, crate, hazard, stone, leaves, bark, bomb, finish, checkpoint_lit, "
                  "checkpoint_unlit)"},
-        BadLevel{"unknown look material", R"({"format": 1, "look": {"ground": "grass"}, "objects": []})",
-                 "look.ground: unknown material \"grass\" (known: ground_grass, ground_dirt, ground_sand, ground_rock, "
-                 "ramp_wood, metal, crate, hazard, stone, leaves, bomb, finish, checkpoint_lit, checkpoint_unlit)"},
+        BadLevel{
+            "unknown look material", R"({"format": 1, "look": {"ground": "grass"}, "objects": []})",
+            "look.ground: unknown material \"grass\" (known: ground_grass, ground_dirt, ground_sand, ground_rock, "
+            "ramp_wood, metal, crate, hazard, stone, leaves, bark, bomb, finish, checkpoint_lit, checkpoint_unlit)"},
         BadLevel{"bounds as a number", R"({"format": 1, "bounds": 3, "objects": []})", "bounds: expected an object"},
         BadLevel{"a bound that is not one", R"({"format": 1, "bounds": {"front": 3}, "objects": []})",
                  "bounds.front: unknown field for the bounds (it has: back, bottom, notes)"},

@@ -522,7 +522,7 @@ class Level:
 
     def tree(self, x, z=6.0, height=3.0, crown=2.6):
         n = self._name("Tree")
-        self.scenery(x, (0.5, height, 0.5), n + "Trunk", material="ramp_wood", z=z)
+        self.scenery(x, (0.5, height, 0.5), n + "Trunk", material="bark", z=z)
         g = self._ground_or_zero(x)
         self.box(x, g + height + crown / 2 - 0.4, (crown, crown, crown), n + "Crown", material="leaves",
                  tag="Untagged", z=z)
@@ -566,7 +566,7 @@ class Level:
 
     def palm(self, x, z=5.0, height=5.0):
         n = self._name("Palm")
-        self.scenery(x, (0.4, height, 0.4), n + "Trunk", material="ramp_wood", z=z, rotation=(0, 0, 6))
+        self.scenery(x, (0.4, height, 0.4), n + "Trunk", material="bark", z=z, rotation=(0, 0, 6))
         self.box(x - 0.4, self._ground_or_zero(x) + height, (3.2, 0.4, 3.2), n + "Leaves", material="leaves",
                  tag="Untagged", z=z, rotation=(0, 45, 0))
 
