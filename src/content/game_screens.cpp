@@ -335,10 +335,12 @@ Object& build_win(Object& canvas, const CanvasParts& p, MenuManager& m) {
                            {0, 214}, palette::kText, true);
   ui::text_button(box, p.skin, "LoadNextLevelButtonPress", "NEXT LEVEL", {0.5f, 0.0f}, {360, 72}, {0, 282}, true,
                   p.call(&MenuManager::LoadNextLevelButtonPress));
-  ui::text_button(box, p.skin, "PlayAgain", "REPLAY", {0.5f, 0.0f}, {172, 58}, {-94, 372}, false,
+  // One row under NEXT LEVEL: riding again, watching the ride, going home.
+  // The box keeps its height: under it is the bottom banner's place.
+  ui::text_button(box, p.skin, "PlayAgain", "REPLAY", {0.5f, 0.0f}, {172, 58}, {-188, 372}, false,
                   p.call(&MenuManager::PlayAgain));
-  ui::text_button(box, p.skin, "Home", "HOME", {0.5f, 0.0f}, {172, 58}, {94, 372}, false, p.button_function("Home"));
-  add_watch_button(box, p.skin, m);
+  add_watch_button(box, p.skin, m, {0, 372}, {172, 58});
+  ui::text_button(box, p.skin, "Home", "HOME", {0.5f, 0.0f}, {172, 58}, {188, 372}, false, p.button_function("Home"));
   return win;
 }
 

@@ -32,15 +32,9 @@ engine::Object& build_replay_screen(engine::Object& canvas, const ui::Skin& skin
   return screen;
 }
 
-void add_watch_button(engine::Object& box, const ui::Skin& skin, MenuManager& m) {
-  // A row more at the panel's foot, the rest of it where it was: outside
-  // the panel are the banners' places.
-  constexpr float kRow = 64.0f;
-  auto* rect = box.get_component<engine::UiRect>();
-  const float foot = rect->size_delta.y - 30.0f;
-  rect->size_delta.y += kRow;
-  rect->anchored_position.y += kRow / 2.0f;  // centred: its top stays
-  ui::text_button(box, skin, "WatchReplay", "WATCH", {0.5f, 0.0f}, {172, 52}, {0, foot}, false,
+void add_watch_button(engine::Object& box, const ui::Skin& skin, MenuManager& m, engine::Vec2 position,
+                      engine::Vec2 size) {
+  ui::text_button(box, skin, "WatchReplay", "WATCH", {0.5f, 0.0f}, size, position, false,
                   call(m, static_cast<void (MenuManager::*)()>(&MenuManager::WatchReplay)));
 }
 

@@ -14,9 +14,10 @@ namespace content {
 /// The screen of a watched replay, as the canvas's last child (hidden).
 engine::Object& build_replay_screen(engine::Object& canvas, const ui::Skin& skin, MenuManager& manager);
 
-/// WATCH at the foot of the win screen's panel `box`: the ride just
-/// finished, again.
-void add_watch_button(engine::Object& box, const ui::Skin& skin, MenuManager& manager);
+/// WATCH in the win screen's panel `box`, at `position` from the top centre
+/// and of `size` (UI pixels): the ride just finished, again.
+void add_watch_button(engine::Object& box, const ui::Skin& skin, MenuManager& manager, engine::Vec2 position,
+                      engine::Vec2 size);
 
 /// The ghost switch on the settings' panel `box`.
 void add_ghost_switch(engine::Object& box, const ui::Skin& skin, MenuManager& manager);
