@@ -51,49 +51,6 @@ float signed_area(const std::vector<Vec2>& p) {
   return a;
 }
 
-bool inside_triangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
-  auto cross = [](Vec2 u, Vec2 v) { return u.x * v.y - u.y * v.x; };
-  const float d1 = cross(b - a, p - a);
-  const float d2 = cross(c - b, p - b);
-  const float d3 = cross(a - c, p - c);
-  return d1 >= 0 && d2 >= 0 && d3 >= 0;
-}
-
-// Ear clipping of a simple counter-clockwise polygon into triangles.
-std::vector<std::uint32_t> triangulate(const std::vector<Vec2>& p) {
-  std::vector<std::uint32_t> out;
-  std::vector<std::uint32_t> v(p.size());
-  for (std::uint32_t i = 0; i < v.size(); ++i) v[i] = i;
-  std::size_t guard = 0;
-  while (v.size() > 3 && guard++ < p.size() * p.size()) {
-    bool clipped = false;
-    for (std::size_t i = 0; i < v.size(); ++i) {
-      const std::uint32_t a = v[(i + v.size() - 1) % v.size()];
-      const std::uint32_t b = v[i];
-      const std::uint32_t c = v[(i + 1) % v.size()];
-      const Vec2 ab = p[b] - p[a];
-      const Vec2 bc = p[c] - p[b];
-      if (ab.x * bc.y - ab.y * bc.x <= 1e-9f) continue;  // reflex or flat corner
-      bool empty = true;
-      for (std::uint32_t k : v) {
-        if (k == a || k == b || k == c) continue;
-        if (inside_triangle(p[k], p[a], p[b], p[c])) {
-          empty = false;
-          break;
-        }
-      }
-      if (!empty) continue;
-      out.insert(out.end(), {a, b, c});
-      v.erase(v.begin() + static_cast<std::ptrdiff_t>(i));
-      clipped = true;
-      break;
-    }
-    if (!clipped) break;  // not simple: give up on the rest rather than loop
-  }
-  if (v.size() == 3) out.insert(out.end(), {v[0], v[1], v[2]});
-  return out;
-}
-
 }  // namespace
 
 void Mesh::finish() {
@@ -270,12 +227,13 @@ MeshRef extrude(const std::vector<Vec2>& outline_in, float depth, float uv_scale
   const float h = depth * 0.5f;
   auto uv = [&](Vec2 p) { return uv_scale > 0.0f ? p / uv_scale : p; };
   // Front cap (+z) and back cap (-z).
-  const std::vector<std::uint32_t> tris = triangulate(outline);
+  const PolygonFill fill = fill_polygon(outline);
+  const std::vector<std::uint32_t>& tris = fill.indices;
   for (int side = 0; side < 2; ++side) {
     const float z = side ? -h : h;
     const Vec3 n(0, 0, side ? -1.0f : 1.0f);
     const auto first = static_cast<std::uint32_t>(b.mesh->vertices.size());
-    for (Vec2 p : outline) b.vertex({p.x, p.y, z}, n, uv(p));
+    for (Vec2 p : fill.points) b.vertex({p.x, p.y, z}, n, uv(p));
     for (std::size_t t = 0; t < tris.size(); t += 3) {
       if (side) {
         b.triangle(first + tris[t], first + tris[t + 2], first + tris[t + 1]);

@@ -35,6 +35,20 @@ struct Mesh {
 };
 using MeshRef = std::shared_ptr<const Mesh>;
 
+/// A polygon filled with triangles: its points (the outline's, then any the
+/// fill had to add where edges cross or points coincide) and three indices
+/// into them for each triangle, counter-clockwise.
+struct PolygonFill {
+  std::vector<Vec2> points;
+  std::vector<std::uint32_t> indices;
+};
+
+/// Fills a closed 2D outline (x, y, counter-clockwise, not self-crossing)
+/// with triangles that cover exactly its area, in O(n log n) for outlines
+/// that run along x (a ground profile's). An outline of fewer than three
+/// points has no triangles.
+PolygonFill fill_polygon(const std::vector<Vec2>& outline);
+
 /// Procedural meshes, centred on the origin unless said otherwise. UVs run
 /// over each face in metres divided by `uv_scale` where given, so textures
 /// tile at a steady size.
