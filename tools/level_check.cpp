@@ -1,5 +1,6 @@
 // level-check: reads level files the way the game does and says, for each,
-// "ok" or the first thing wrong with it (file, field and what is wrong).
+// "ok" with how much of the level's budget it uses, or the first thing wrong
+// with it (file, field and what is wrong).
 //
 //   level-check resources/levels/*.json
 //
@@ -28,8 +29,13 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const auto result = content::read_level_file(argv[i]);
     if (result) {
-      std::printf("%s: ok, \"%s\", %zu objects\n", argv[i], result.level->name.c_str(),
-                  count_objects(result.level->objects));
+      const content::LevelBudgetUse& use = result.level->budget;
+      std::printf(
+          "%s: ok, \"%s\", %zu objects; budget: %zu of %zu loose bodies, %zu of %zu overlaps at the start, "
+          "%zu of %zu ground points, %zu of %zu kinematic-trigger pairs\n",
+          argv[i], result.level->name.c_str(), count_objects(result.level->objects), use.loose_bodies,
+          content::kMaxLooseBodies, use.start_overlaps, content::kMaxStartOverlaps, use.ground_points,
+          content::kMaxLevelGroundPoints, use.kinematic_trigger_pairs, content::kMaxKinematicTriggerPairs);
     } else {
       std::printf("%s\n", result.error.c_str());
       ++bad;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <set>
 #include <sstream>
@@ -45,11 +46,36 @@ using Names = std::span<const std::string_view>;
 constexpr std::array kCommonFields = {std::string_view("name"), std::string_view("kind"), std::string_view("position"),
                                       std::string_view("rotation"), std::string_view("children")};
 
-// A field's path: "objects[3].size". An empty key (legal JSON) shows as ""
-// so that the message still names it.
+// A file's text in a message: short, and without bytes that would break a
+// log line.
+std::string printable(std::string_view text, std::size_t limit = 40) {
+  std::string out;
+  for (char c : text.substr(0, limit)) out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
+  if (text.size() > limit) out += "...";
+  return out;
+}
+
+// A key as a path shows it: plain when it is a word, else in quotes (with
+// quotes and backslashes in it escaped), so that an empty key, or one that
+// holds ": ", a dot or a bracket, cannot be mistaken for the path's own
+// punctuation or the message after it.
+std::string shown_key(std::string_view key) {
+  const bool word = !key.empty() && std::all_of(key.begin(), key.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+  });
+  if (word) return std::string(key);
+  std::string out = "\"";
+  for (char c : printable(key)) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + '"';
+}
+
+// A field's path: "objects[3].size".
 std::string join(const std::string& path, std::string_view key) {
-  const std::string_view shown = key.empty() ? std::string_view("\"\"") : key;
-  return path.empty() ? std::string(shown) : fmt::format("{}.{}", path, shown);
+  const std::string shown = shown_key(key);
+  return path.empty() ? shown : fmt::format("{}.{}", path, shown);
 }
 
 std::string list(Names names) {
@@ -89,15 +115,6 @@ const LevelKindInfo* find_kind(std::string_view name) {
   return nullptr;
 }
 
-// A file's text in a message: short, and without bytes that would break a
-// log line.
-std::string printable(std::string_view text, std::size_t limit = 40) {
-  std::string out;
-  for (char c : text.substr(0, limit)) out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
-  if (text.size() > limit) out += "...";
-  return out;
-}
-
 // --- Syntax --------------------------------------------------------------------------
 
 struct SyntaxFault {
@@ -132,8 +149,7 @@ class SyntaxWatch {
         if (stack_.empty()) break;
         Frame& top = stack_.back();
         const std::string key = parsed.is_string() ? parsed.get<std::string>() : std::string();
-        if (!top.keys.insert(key).second)
-          throw SyntaxFault{fmt::format("{}: appears twice", join(top.path, printable(key)))};
+        if (!top.keys.insert(key).second) throw SyntaxFault{fmt::format("{}: appears twice", join(top.path, key))};
         top.key = key;
         break;
       }
@@ -156,7 +172,7 @@ class SyntaxWatch {
 
   std::string element_path() const {
     const Frame& top = stack_.back();
-    return top.array ? fmt::format("{}[{}]", top.path, top.count) : join(top.path, printable(top.key));
+    return top.array ? fmt::format("{}[{}]", top.path, top.count) : join(top.path, top.key);
   }
   void element_done() {
     if (!stack_.empty() && stack_.back().array) ++stack_.back().count;
@@ -222,7 +238,7 @@ class LevelReader {
       if (!read_object((*objects)[i], fmt::format("objects[{}]", i), 1, level.look, object)) return std::nullopt;
       level.objects.push_back(std::move(object));
     }
-    if (!check_level(level)) return std::nullopt;
+    if (!check_level(level) || !check_budget(level)) return std::nullopt;
     return level;
   }
 
@@ -241,7 +257,7 @@ class LevelReader {
       std::string known = list(also);
       if (!known.empty() && !allowed.empty()) known += ", ";
       known += list(allowed);
-      return fail(join(path, printable(key)), fmt::format("unknown field for {} (it has: {}, notes)", what, known));
+      return fail(join(path, key), fmt::format("unknown field for {} (it has: {}, notes)", what, known));
     }
     return true;
   }
@@ -255,7 +271,11 @@ class LevelReader {
   bool number_value(const json& value, const std::string& field, float lo, float hi, float& out) {
     if (!value.is_number()) return fail(field, "expected a number");
     const double v = value.get<double>();
-    if (!std::isfinite(v) || v < lo || v > hi)
+    // The value is kept as a float, so the float is what must lie within
+    // the (float) bounds: "0.05" reads as a double a little under 0.05f.
+    // Anything past a float's range is out of range before it is narrowed.
+    if (!std::isfinite(v) || std::abs(v) > static_cast<double>(std::numeric_limits<float>::max()) ||
+        static_cast<float>(v) < lo || static_cast<float>(v) > hi)
       return fail(field, fmt::format("{:g} is out of range ({:g} to {:g})", v, lo, hi));
     out = static_cast<float>(v);
     return true;
@@ -616,6 +636,149 @@ class LevelReader {
     return true;
   }
 
+  // What moves in the level, and what its bounds overlap at the start.
+  enum class Motion { none, fixed, trigger, kinematic, loose };
+  struct Placed {
+    const LevelObject* object;
+    Motion motion;
+    engine::Vec3 low;
+    engine::Vec3 high;
+  };
+
+  static Motion motion_of(const LevelObject& o, bool trigger, Motion inherited) {
+    if (inherited == Motion::loose || inherited == Motion::kinematic) return inherited;
+    if (trigger) return Motion::trigger;
+    if (o.physics.body == BodyType::dynamic) return Motion::loose;
+    if (o.animation || o.physics.body == BodyType::kinematic) return Motion::kinematic;
+    return Motion::fixed;
+  }
+
+  // Every object with a shape or a volume, with its bounds in level space.
+  static void place(const LevelObject& o, engine::Vec3 at, engine::Quat turn, Motion inherited,
+                    std::vector<Placed>& out) {
+    const engine::Vec3 here = at + turn * o.position;
+    const engine::Quat rotation = turn * engine::quat_from_euler_degrees(o.rotation_degrees);
+    const glm::mat3 axes = glm::mat3_cast(rotation);
+    const glm::mat3 spread(glm::abs(axes[0]), glm::abs(axes[1]), glm::abs(axes[2]));
+    // A box of `size` about `centre` (object space), turned and placed.
+    auto bounds_of = [&](engine::Vec3 centre, engine::Vec3 size) {
+      const engine::Vec3 mid = here + rotation * centre;
+      const engine::Vec3 half = spread * (0.5f * size);
+      return std::pair{mid - half, mid + half};
+    };
+    bool trigger = false;
+    std::optional<std::pair<engine::Vec3, engine::Vec3>> box;
+    switch (o.kind) {
+      case LevelKind::box:
+      case LevelKind::wedge:
+      case LevelKind::bomb: box = bounds_of(engine::Vec3(0.0f), o.size); break;
+      case LevelKind::trigger:
+      case LevelKind::animated:
+      case LevelKind::falling:
+      case LevelKind::removable:
+        trigger = true;
+        box = bounds_of(engine::Vec3(0.0f), o.size);
+        break;
+      case LevelKind::checkpoint:
+        trigger = true;
+        box = bounds_of({0.0f, 0.5f * o.size.y, 0.0f}, o.size);
+        break;
+      case LevelKind::ground: {
+        engine::Vec2 low = o.points.front();
+        engine::Vec2 high = low;
+        for (engine::Vec2 p : o.points) {
+          low = glm::min(low, p);
+          high = glm::max(high, p);
+        }
+        low.y = o.bottom;
+        box = bounds_of({0.5f * (low.x + high.x), 0.5f * (low.y + high.y), 0.0f},
+                        {high.x - low.x, high.y - low.y, o.depth});
+        break;
+      }
+      case LevelKind::loop:
+        box = bounds_of({0.0f, o.radius, 0.0f}, {2.0f * o.radius + 2.0f, 2.0f * o.radius + 2.0f, o.depth});
+        break;
+      case LevelKind::marker:
+      case LevelKind::sign: break;
+    }
+    const Motion motion = motion_of(o, trigger, inherited);
+    if (box) out.push_back({&o, motion, box->first, box->second});
+    for (std::size_t i = 0; i < o.children.size(); ++i) {
+      // A falling zone's piece falls loose once the rider reaches the zone.
+      const Motion passed = o.kind == LevelKind::falling && i == 0 ? Motion::loose : motion;
+      place(o.children[i], here, rotation, passed == Motion::loose || passed == Motion::kinematic ? passed : inherited,
+            out);
+    }
+  }
+
+  // Whether physics tracks the pair from the start.
+  static bool paired(Motion a, Motion b) {
+    if (a == Motion::loose || b == Motion::loose) return true;
+    return (a == Motion::kinematic && b == Motion::trigger) || (a == Motion::trigger && b == Motion::kinematic);
+  }
+
+  // The budget of what moves, and of the ground's points.
+  bool check_budget(LevelData& level) {
+    std::vector<Placed> placed;
+    for (const LevelObject& o : level.objects)
+      place(o, engine::Vec3(0.0f), engine::identity_rotation(), Motion::none, placed);
+    LevelBudgetUse& use = level.budget;
+    for (const Placed& p : placed) {
+      if (p.object->kind == LevelKind::ground) {
+        use.ground_points += p.object->points.size();
+        if (use.ground_points > kMaxLevelGroundPoints) {
+          return fail(
+              join(p.object->field, "points"),
+              fmt::format("the level's ground profiles have more than {} points in all", kMaxLevelGroundPoints));
+        }
+      }
+      if (p.motion != Motion::loose) continue;
+      if (++use.loose_bodies > kMaxLooseBodies) {
+        return fail(p.object->field, fmt::format("more than {} loose bodies (dynamic bodies and falling pieces) in "
+                                                 "the level",
+                                                 kMaxLooseBodies));
+      }
+      const engine::Vec3 size = p.object->size;
+      if (std::max({size.x, size.y, size.z}) > kMaxLooseSize) {
+        return fail(
+            join(p.object->field, "size"),
+            fmt::format("a loose body (dynamic, or a falling piece) is at most {:g} m on every side", kMaxLooseSize));
+      }
+    }
+    const auto count = [&](Motion m) {
+      return static_cast<std::size_t>(
+          std::count_if(placed.begin(), placed.end(), [m](const Placed& p) { return p.motion == m; }));
+    };
+    use.kinematic_trigger_pairs = count(Motion::kinematic) * count(Motion::trigger);
+    if (use.kinematic_trigger_pairs > kMaxKinematicTriggerPairs) {
+      return fail("objects", fmt::format("{} kinematic (animated) pieces and {} trigger volumes: together more than "
+                                         "{} pairs that could meet",
+                                         count(Motion::kinematic), count(Motion::trigger), kMaxKinematicTriggerPairs));
+    }
+    // Sweep along x: only objects whose x ranges meet can overlap.
+    std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.low.x < b.low.x; });
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+      const Placed& a = placed[i];
+      for (std::size_t k = i + 1; k < placed.size() && placed[k].low.x <= a.high.x + kBoundsMargin; ++k) {
+        const Placed& b = placed[k];
+        if (!paired(a.motion, b.motion)) continue;
+        if (!glm::all(glm::lessThanEqual(a.low, b.high + kBoundsMargin)) ||
+            !glm::all(glm::lessThanEqual(b.low, a.high + kBoundsMargin))) {
+          continue;
+        }
+        if (++use.start_overlaps > kMaxStartOverlaps) {
+          const Placed& mover = a.motion == Motion::loose || a.motion == Motion::kinematic ? a : b;
+          const Placed& other = &mover == &a ? b : a;
+          return fail(mover.object->field,
+                      fmt::format("overlaps {} at the start, and more than {} pairs of a moving piece and another "
+                                  "object overlap in the level; spread them apart",
+                                  other.object->field, kMaxStartOverlaps));
+        }
+      }
+    }
+    return true;
+  }
+
   std::string source_;
   std::string error_;
   std::size_t object_count_ = 0;
@@ -652,6 +815,28 @@ LevelReadResult parse_level(std::string_view text, std::string_view source) {
   result.level = reader.read(root);
   if (!result.level) result.error = reader.error();
   return result;
+}
+
+std::optional<LevelErrorParts> split_level_error(std::string_view error, std::string_view source) {
+  if (error.substr(0, source.size()) != source || error.substr(source.size(), 2) != ": ") return std::nullopt;
+  const std::string_view rest = error.substr(source.size() + 2);
+  // The field ends at the first ": " outside a quoted key.
+  bool quoted = false;
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    if (quoted) {
+      if (rest[i] == '\\') {
+        ++i;
+      } else if (rest[i] == '"') {
+        quoted = false;
+      }
+    } else if (rest[i] == '"') {
+      quoted = true;
+    } else if (rest.substr(i, 2) == ": ") {
+      if (i == 0 || i + 2 == rest.size()) return std::nullopt;
+      return LevelErrorParts{rest.substr(0, i), rest.substr(i + 2)};
+    }
+  }
+  return std::nullopt;
 }
 
 LevelReadResult read_level_file(const std::filesystem::path& path) {

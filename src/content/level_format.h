@@ -41,6 +41,45 @@ inline constexpr int kMaxObjectDepth = 8;
 inline constexpr std::size_t kMaxLevelObjects = 5000;
 /// Points of one ground profile at most, as written in the file.
 inline constexpr std::size_t kMaxGroundPoints = 1024;
+/// Points of one ground profile's outline at most, once its corners are
+/// rounded (ground_outline makes its curves coarser to keep to it).
+inline constexpr std::size_t kMaxGroundOutlinePoints = 4096;
+static_assert(3 * (kMaxGroundPoints - 2) + 4 <= kMaxGroundOutlinePoints,
+              "a profile of the most points still fits with every corner at its coarsest");
+/// Points of all ground profiles of a level together at most, as written.
+inline constexpr std::size_t kMaxLevelGroundPoints = 4096;
+
+/// The level's budget for what moves. Physics keeps a contact record for
+/// every pair of a moving body and a thing whose bounds it overlaps, so
+/// piles of loose bodies grow its memory with the square of their number;
+/// these caps keep any level that reads well within memory (the figures
+/// are in resources/levels/README.md). A loose body is one with a dynamic
+/// body or the piece of a falling zone (dynamic once it falls), and
+/// everything placed on it.
+/// Loose bodies in a level at most.
+inline constexpr std::size_t kMaxLooseBodies = 32;
+/// A loose body's size at most, on every axis (metres).
+inline constexpr float kMaxLooseSize = 10.0f;
+/// Pairs whose bounds overlap at the start, at most: a loose body and any
+/// other object with a shape or volume, or a kinematic (animated) piece and
+/// a trigger volume. Bounds count as overlapping within kBoundsMargin.
+inline constexpr std::size_t kMaxStartOverlaps = 128;
+/// A kinematic (animated) piece may move into any trigger volume, so the
+/// product of their numbers is capped: kinematic pieces times trigger
+/// volumes, at most.
+inline constexpr std::size_t kMaxKinematicTriggerPairs = 20000;
+/// Metres by which bounds may stand apart and still count as overlapping:
+/// physics pairs things a little before they touch.
+inline constexpr float kBoundsMargin = 0.05f;
+
+/// How much of its budget a level uses.
+struct LevelBudgetUse {
+  std::size_t loose_bodies = 0;
+  std::size_t start_overlaps = 0;
+  std::size_t ground_points = 0;
+  std::size_t kinematic_trigger_pairs = 0;  ///< kinematic pieces times trigger volumes
+};
+
 /// Characters of a sign's text at most.
 inline constexpr std::size_t kMaxSignText = 80;
 
@@ -152,6 +191,7 @@ const LevelKindInfo& level_kind_info(LevelKind kind);
 
 struct LevelData {
   int format = kLevelFormatVersion;
+  LevelBudgetUse budget;  ///< what the level uses of its budget
   std::string name;
   LevelLook look;
   LevelBounds bounds;
@@ -169,6 +209,18 @@ struct LevelReadResult {
 /// Reads and validates a level from JSON text; `source` names it in errors
 /// (usually the file path).
 LevelReadResult parse_level(std::string_view text, std::string_view source);
+
+/// A reader's message taken apart: "SOURCE: FIELD: problem".
+struct LevelErrorParts {
+  std::string_view field;    ///< a path into the file ("objects[3].size", keys that are not words in quotes), or
+                             ///< "line L, column C"; a view into the message
+  std::string_view problem;  ///< what is wrong; a view into the message
+};
+
+/// Splits a message of the reader about `source` into its field and
+/// problem; none when the message does not have that form (an empty field
+/// or problem included).
+std::optional<LevelErrorParts> split_level_error(std::string_view error, std::string_view source);
 
 /// Reads and validates a level file. A missing, unreadable or oversized file
 /// is an error naming the path.

@@ -58,6 +58,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadLevel{"objects empty", R"({"format": 1, "objects": []})", "objects: expected a list of objects"},
         BadLevel{"duplicated top field", R"({"format": 1, "format": 1, "objects": []})", "format: appears twice"},
         BadLevel{"duplicated empty field", R"({"": 1, "": 2})", "\"\": appears twice"},
+        BadLevel{"a key that begins like a message", R"({"format": 1, ": x": 1})",
+                 "\": x\": unknown field for a level (it has: format, name, look, bounds, medals, objects, notes)"},
+        BadLevel{"a key with quotes and a dot", level_with(R"({"kind": "box", "a.\"b": 1})"),
+                 "objects[2].\"a.\\\"b\": unknown field for a box (it has: name, kind, position, rotation, children, "
+                 "tag, size, material, physics, animation, notes)"},
         BadLevel{"empty field", R"({"format": 1, "": 2})",
                  "\"\": unknown field for a level (it has: format, name, look, bounds, medals, objects, notes)"},
         BadLevel{"duplicated nested field", level_with(R"({"kind": "box", "size": [1, 1, 1], "size": [2, 2, 2]})"),
@@ -285,6 +290,20 @@ TEST(LevelFormat, ReadsAValidLevelWithItsDefaults) {
   EXPECT_EQ(hint.size, engine::Vec3(3.2f, 1.6f, 0.12f));
 }
 
+// A number written as the README's bound reads, though the decimal bound is
+// a float and the file's number a double a hair away from it.
+TEST(LevelFormat, TheBoundsThemselvesAreInRange) {
+  for (const char* object : {
+           R"({"kind": "box", "animation": {"motion": "slide", "period": 0.05}})",
+           R"({"kind": "box", "size": [0.01, 0.01, 0.01]})",
+           R"({"kind": "box", "physics": {"body": "dynamic", "mass": 0.01}})",
+           R"({"kind": "ground", "points": [[0, 0], [1, 0]], "depth": 0.01})",
+       }) {
+    const auto result = content::parse_level(level_with(object), "t.json");
+    EXPECT_TRUE(result) << object << ": " << result.error;
+  }
+}
+
 // Designers learn the kinds from the format's README: its table of kinds
 // has a row for every kind the reader knows, and for no other.
 TEST(LevelFormat, TheReadmeHasARowForEveryKind) {
@@ -336,6 +355,21 @@ TEST(GroundOutline, RoundsCornersIntoGentleJoints) {
 
   // Without rounding the corners stay as written.
   EXPECT_EQ(content::ground_outline(points, -3.0f, 0.0f).size(), points.size() + 2);
+}
+
+// The most points a profile may have, in tiny steps that each turn almost
+// right round, with the largest rounding: the outline keeps to its cap
+// (instead of 25 points a corner), and still spans the profile.
+TEST(GroundOutline, KeepsToItsPointCapWhateverTheRounding) {
+  std::vector<engine::Vec2> points;
+  for (std::size_t k = 0; k < content::kMaxGroundPoints; ++k)
+    points.emplace_back(0.01f * static_cast<float>(k), k % 2 ? 1.0f : 0.0f);
+  const auto outline = content::ground_outline(points, -2.0f, 50.0f);
+  EXPECT_LE(outline.size(), content::kMaxGroundOutlinePoints);
+  EXPECT_GT(outline.size(), 2 * content::kMaxGroundPoints) << "every corner still rounded";
+  EXPECT_EQ(outline[1], engine::Vec2(points.back().x, -2.0f));
+  EXPECT_EQ(outline.back(), points.front());
+  for (std::size_t i = 3; i < outline.size(); ++i) EXPECT_LT(outline[i].x, outline[i - 1].x);
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ class Mutator {
     std::vector<json*> nodes;
     collect(root, nodes);
     json& node = *nodes[at(nodes.size())];
-    switch (pick(0, 4)) {
+    switch (pick(0, 5)) {
       case 0:  // delete a field or an element
         if (node.is_object() && !node.empty()) {
           auto it = node.begin();
@@ -117,6 +117,17 @@ class Mutator {
         node = values[at(std::size(values))];
         return root.dump();
       }
+      case 4:  // rename a field to a key that looks like a path's punctuation
+        if (node.is_object() && !node.empty()) {
+          static const char* keys[] = {": x", ": ", "a.b", "[0]", "\"", "\\", " "};
+          auto it = node.begin();
+          std::advance(it, static_cast<std::ptrdiff_t>(at(node.size())));
+          json value = *it;
+          const std::string key = it.key();
+          node.erase(key);
+          node[keys[at(std::size(keys))]] = std::move(value);
+        }
+        return root.dump();
       default:  // copy an object into its own children, many times over
         if (node.is_object()) {
           json inner = node;
@@ -132,12 +143,7 @@ class Mutator {
 
 // "fuzz.json: FIELD: message", where FIELD is a path into the file or a
 // line and column.
-bool names_a_field(const std::string& error) {
-  const std::string prefix = "fuzz.json: ";
-  if (error.rfind(prefix, 0) != 0) return false;
-  const auto colon = error.find(": ", prefix.size());
-  return colon != std::string::npos && colon > prefix.size() && colon + 2 < error.size();
-}
+bool names_a_field(const std::string& error) { return content::split_level_error(error, "fuzz.json").has_value(); }
 
 TEST(LevelFuzz, ReaderAcceptsOrNamesAField) {
   const std::vector<std::string> levels = shipped_texts();

@@ -10,6 +10,7 @@
 #include "platform/physics.h"
 #include "ride/checkpoint_controller.h"
 #include "support/headless_world.h"
+#include "support/polygon_fill_check.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,27 @@ TEST_P(ShippedLevel, ValidatesAndBuildsACompleteCourse) {
   }
   std::sort(names.begin(), names.end());
   EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
+}
+
+// Every ground profile's faces cover its outline exactly as they did: the
+// fill uses the outline's own points and its area, and the level stays far
+// inside its budget.
+TEST_P(ShippedLevel, GroundFacesCoverTheirOutlinesAndTheBudgetHasRoom) {
+  const content::LevelReadResult read = content::read_level_file(shipped_file(GetParam()));
+  ASSERT_TRUE(read) << read.error;
+  for (const content::LevelObject& o : read.level->objects) {
+    if (o.kind != content::LevelKind::ground) continue;
+    SCOPED_TRACE(o.field);
+    const auto outline = content::ground_outline(o.points, o.bottom, o.round);
+    const engine::PolygonFill fill = engine::fill_polygon(outline);
+    EXPECT_EQ(fill.points, outline);
+    testing_support::expect_fill_covers(outline, fill);
+  }
+  const content::LevelBudgetUse& use = read.level->budget;
+  EXPECT_LE(use.loose_bodies * 3, content::kMaxLooseBodies);
+  EXPECT_LE(use.start_overlaps * 4, content::kMaxStartOverlaps);
+  EXPECT_LE(use.ground_points * 10, content::kMaxLevelGroundPoints);
+  EXPECT_LE(use.kinematic_trigger_pairs * 10, content::kMaxKinematicTriggerPairs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevel, testing::Range(1, 41),

@@ -1,6 +1,7 @@
 #include "platform/audio.h"
 #include "platform/particles.h"
 #include "platform/render.h"
+#include "support/polygon_fill_check.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,35 @@ TEST(Meshes, ExtrudedConcaveProfileKeepsItsArea) {
   }
   EXPECT_NEAR(front_area, 3.0f, 1e-4f);
   EXPECT_EQ(mesh->bounds_max, engine::Vec3(2, 2, 1));
+}
+
+// The fill covers simple outlines of every form exactly, with the outline's
+// own points: convex, concave, teeth up and down (not monotone along x),
+// and a long jagged ground profile of thousands of points.
+TEST(PolygonFill, CoversTheOutlineExactly) {
+  std::vector<engine::Vec2> comb = {{0, 0}, {10, 0}, {10, 3}};
+  for (int k = 9; k >= 0; --k) {
+    comb.emplace_back(static_cast<float>(k) + 0.8f, 3.0f);
+    comb.emplace_back(static_cast<float>(k) + 0.5f, k % 2 ? 6.0f : 0.5f);  // a tooth up, a notch down
+    comb.emplace_back(static_cast<float>(k) + 0.2f, 3.0f);
+  }
+  comb.emplace_back(0.0f, 3.0f);
+  std::vector<engine::Vec2> jagged = {{0, -5}, {40.95f, -5}};
+  for (int k = 4095; k >= 0; --k) jagged.emplace_back(0.01f * static_cast<float>(k), k % 2 ? 1.0f : 0.0f);
+  const std::vector<std::vector<engine::Vec2>> outlines = {
+      {{0, 0}, {2, 0}, {2, 1}, {0, 1}},
+      {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}},
+      comb,
+      jagged,
+  };
+  for (const auto& outline : outlines) {
+    SCOPED_TRACE(outline.size());
+    const engine::PolygonFill fill = engine::fill_polygon(outline);
+    EXPECT_EQ(fill.points, outline) << "no points added to a simple outline";
+    EXPECT_EQ(fill.indices.size(), 3 * (outline.size() - 2));
+    testing_support::expect_fill_covers(outline, fill);
+  }
+  EXPECT_TRUE(engine::fill_polygon({{0, 0}, {1, 0}}).indices.empty());
 }
 
 TEST(Materials, AChangeReachesEveryUser) {
