@@ -756,7 +756,8 @@ class LevelReader {
                                          count(Motion::kinematic), count(Motion::trigger), kMaxKinematicTriggerPairs));
     }
     // Sweep along x: only objects whose x ranges meet can overlap.
-    std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.low.x < b.low.x; });
+    // (Stable, so that the message names the same pair every time.)
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.low.x < b.low.x; });
     for (std::size_t i = 0; i < placed.size(); ++i) {
       const Placed& a = placed[i];
       for (std::size_t k = i + 1; k < placed.size() && placed[k].low.x <= a.high.x + kBoundsMargin; ++k) {

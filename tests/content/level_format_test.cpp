@@ -27,6 +27,20 @@ std::string level_with(std::string_view extra) {
                      extra.empty() ? "" : ",\n", extra);
 }
 
+// `n` copies of an object, joined for a list.
+std::string copies(std::size_t n, std::string_view object) {
+  std::string out;
+  for (std::size_t i = 0; i < n; ++i) out += fmt::format("{}{}", i ? ",\n" : "", object);
+  return out;
+}
+
+// A ground profile's `n` points, x rising.
+std::string ground_points(int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += fmt::format("{}[{}, 0]", i ? ", " : "", i);
+  return out;
+}
+
 struct BadLevel {
   const char* what;
   std::string text;
@@ -172,6 +186,29 @@ INSTANTIATE_TEST_SUITE_P(
         BadLevel{"falling piece that is already loose",
                  level_with(R"({"kind": "falling", "children": [{"kind": "box", "physics": {"body": "dynamic"}}]})"),
                  "objects[2].children[0].physics.body: a falling piece is kinematic until the rider reaches its zone"},
+        BadLevel{"one loose body too many", level_with(copies(33, R"({"kind": "box", "position": [0, 50, 0],
+                   "physics": {"body": "dynamic"}})")),
+                 "objects[34]: more than 32 loose bodies (dynamic bodies and falling pieces) in the level"},
+        BadLevel{"a dynamic body too large", level_with(R"({"kind": "bomb", "size": [1, 10.5, 1],
+                   "physics": {"body": "dynamic"}})"),
+                 "objects[2].size: a loose body (dynamic, or a falling piece) is at most 10 m on every side"},
+        BadLevel{"a falling piece too large",
+                 level_with(R"({"kind": "falling", "children": [{"kind": "box", "size": [12, 1, 4]}]})"),
+                 "objects[2].children[0].size: a loose body (dynamic, or a falling piece) is at most 10 m on every "
+                 "side"},
+        BadLevel{"loose bodies piled up at the start", level_with(copies(17, R"({"kind": "box", "position": [0, 50, 0],
+                   "physics": {"body": "dynamic"}})")),
+                 "objects[14]: overlaps objects[17] at the start, and more than 128 pairs of a moving piece and "
+                 "another object overlap in the level; spread them apart"},
+        BadLevel{"too many ground points in all",
+                 level_with(copies(5, fmt::format(R"({{"kind": "ground", "points": [{}]}})", ground_points(1000)))),
+                 "objects[6].points: the level's ground profiles have more than 4096 points in all"},
+        BadLevel{"animated pieces and triggers that could all meet",
+                 level_with(copies(100, R"({"kind": "box", "position": [0, 90, 0],
+                   "animation": {"motion": "rotate", "autostart": true}})") +
+                            ",\n" + copies(200, R"({"kind": "trigger", "position": [0, -90, 0]})")),
+                 "objects: 100 kinematic (animated) pieces and 201 trigger volumes: together more than 20000 pairs "
+                 "that could meet"},
         BadLevel{"autostart as a number",
                  level_with(R"({"kind": "box", "animation": {"motion": "rotate", "autostart": 1}})"),
                  "objects[2].animation.autostart: expected true or false"}));
@@ -302,6 +339,26 @@ TEST(LevelFormat, TheBoundsThemselvesAreInRange) {
     const auto result = content::parse_level(level_with(object), "t.json");
     EXPECT_TRUE(result) << object << ": " << result.error;
   }
+}
+
+// A level that uses all of its budget still reads: as many loose bodies as
+// allowed, each as large as allowed, apart from each other, and a ground of
+// all the points a level may have.
+TEST(LevelFormat, ALevelAtItsBudgetReads) {
+  std::string objects;
+  for (std::size_t i = 0; i < content::kMaxLooseBodies; ++i) {
+    objects += fmt::format(R"({{"kind": "box", "position": [{}, 50, 0], "size": [10, 10, 10],
+                              "physics": {{"body": "dynamic"}}}},)",
+                           11 * i);
+  }
+  for (int i = 0; i < 4; ++i) {
+    objects += fmt::format(R"({{"kind": "ground", "position": [0, {}, 0], "points": [{}]}}{})", -10 * i,
+                           ground_points(1024), i < 3 ? "," : "");
+  }
+  const auto result = content::parse_level(level_with(objects), "t.json");
+  ASSERT_TRUE(result) << result.error;
+  EXPECT_EQ(result.level->budget.loose_bodies, content::kMaxLooseBodies);
+  EXPECT_EQ(result.level->budget.ground_points, content::kMaxLevelGroundPoints);
 }
 
 // Designers learn the kinds from the format's README: its table of kinds
