@@ -32,10 +32,10 @@ int main(int argc, char** argv) {
       const content::LevelBudgetUse& use = result.level->budget;
       std::printf(
           "%s: ok, \"%s\", %zu objects; budget: %zu of %zu loose bodies, %zu of %zu overlaps at the start, "
-          "%zu of %zu ground points, %zu of %zu kinematic-trigger pairs\n",
+          "%zu of %zu ground surface points, %zu of %zu kinematic-trigger pairs\n",
           argv[i], result.level->name.c_str(), count_objects(result.level->objects), use.loose_bodies,
-          content::kMaxLooseBodies, use.start_overlaps, content::kMaxStartOverlaps, use.ground_points,
-          content::kMaxLevelGroundPoints, use.kinematic_trigger_pairs, content::kMaxKinematicTriggerPairs);
+          content::kMaxLooseBodies, use.start_overlaps, content::kMaxStartOverlaps, use.surface_points,
+          content::kMaxGroundSurfacePoints, use.kinematic_trigger_pairs, content::kMaxKinematicTriggerPairs);
     } else {
       std::printf("%s\n", result.error.c_str());
       ++bad;

@@ -717,7 +717,7 @@ class LevelReader {
     return (a == Motion::kinematic && b == Motion::trigger) || (a == Motion::trigger && b == Motion::kinematic);
   }
 
-  // The budget of what moves, and of the ground's points.
+  // The budget of what moves, and of the ground's surface.
   bool check_budget(LevelData& level) {
     std::vector<Placed> placed;
     for (const LevelObject& o : level.objects)
@@ -725,11 +725,12 @@ class LevelReader {
     LevelBudgetUse& use = level.budget;
     for (const Placed& p : placed) {
       if (p.object->kind == LevelKind::ground) {
-        use.ground_points += p.object->points.size();
-        if (use.ground_points > kMaxLevelGroundPoints) {
-          return fail(
-              join(p.object->field, "points"),
-              fmt::format("the level's ground profiles have more than {} points in all", kMaxLevelGroundPoints));
+        use.surface_points += ground_surface(p.object->points, p.object->round).size();
+        if (use.surface_points > kMaxGroundSurfacePoints) {
+          return fail(join(p.object->field, "points"),
+                      fmt::format("the level's ground surfaces, corners rounded, have more than {} points in all "
+                                  "(fewer points or less rounding)",
+                                  kMaxGroundSurfacePoints));
         }
       }
       if (p.motion != Motion::loose) continue;

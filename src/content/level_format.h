@@ -41,14 +41,13 @@ inline constexpr int kMaxObjectDepth = 8;
 inline constexpr std::size_t kMaxLevelObjects = 5000;
 /// Points of one ground profile at most, as written in the file.
 inline constexpr std::size_t kMaxGroundPoints = 1024;
-/// Points of one ground profile's outline at most, once its corners are
-/// rounded (ground_outline makes its curves coarser to keep to it).
-inline constexpr std::size_t kMaxGroundOutlinePoints = 4096;
-static_assert(3 * (kMaxGroundPoints - 2) + 4 <= kMaxGroundOutlinePoints,
+/// Points of a ground's surface at most, once its corners are rounded: of
+/// one profile (ground_surface makes its curves coarser to keep to it) and
+/// of all of a level's profiles together (the reader refuses more). Every
+/// point costs the level's build the time of its faces and collider.
+inline constexpr std::size_t kMaxGroundSurfacePoints = 2048;
+static_assert(2 * (kMaxGroundPoints - 2) + 2 <= kMaxGroundSurfacePoints,
               "a profile of the most points still fits with every corner at its coarsest");
-/// Points of all ground profiles of a level together at most, as written.
-inline constexpr std::size_t kMaxLevelGroundPoints = 4096;
-
 /// The level's budget for what moves. Physics keeps a contact record for
 /// every pair of a moving body and a thing whose bounds it overlaps, so
 /// piles of loose bodies grow its memory with the square of their number;
@@ -76,7 +75,7 @@ inline constexpr float kBoundsMargin = 0.05f;
 struct LevelBudgetUse {
   std::size_t loose_bodies = 0;
   std::size_t start_overlaps = 0;
-  std::size_t ground_points = 0;
+  std::size_t surface_points = 0;           ///< of the ground surfaces, rounded
   std::size_t kinematic_trigger_pairs = 0;  ///< kinematic pieces times trigger volumes
 };
 
@@ -226,9 +225,13 @@ std::optional<LevelErrorParts> split_level_error(std::string_view error, std::st
 /// is an error naming the path.
 LevelReadResult read_level_file(const std::filesystem::path& path);
 
-/// The ground profile's outline as it is extruded: the points with their
-/// corners rounded to `round` metres, closed down to `bottom`, counter-
-/// clockwise.
+/// The ground profile's surface, left to right: the points with their
+/// corners rounded to `round` metres, at most kMaxGroundSurfacePoints.
+std::vector<engine::Vec2> ground_surface(const std::vector<engine::Vec2>& points, float round);
+
+/// The ground profile's outline as it is extruded, counter-clockwise: the
+/// base at `bottom` with a point under each point of the surface, left to
+/// right, then the surface right to left.
 std::vector<engine::Vec2> ground_outline(const std::vector<engine::Vec2>& points, float bottom, float round);
 
 /// The name a kind has in the file ("box", "checkpoint", ...).

@@ -42,23 +42,23 @@ void round_corner(engine::Vec2 a, engine::Vec2 p, engine::Vec2 b, float radius, 
 
 }  // namespace
 
-std::vector<engine::Vec2> ground_outline(const std::vector<engine::Vec2>& points, float bottom, float round) {
+std::vector<engine::Vec2> ground_surface(const std::vector<engine::Vec2>& points, float round) {
   std::vector<engine::Vec2> top;
   if (points.empty()) return top;
   // Each corner's steps; a profile of many sharp corners would round into
   // tens of thousands of points (slow to fill and to collide with), so past
-  // kMaxGroundOutlinePoints every curve is made coarser alike, to no fewer
-  // than two steps, which the cap leaves room for.
+  // kMaxGroundSurfacePoints every curve is made coarser alike, to no fewer
+  // than one step (a chamfer), which the cap leaves room for.
   std::vector<int> steps(points.size(), 0);
-  std::size_t total = 4;  // the two ends and the two bottom corners
+  std::size_t total = 2;  // the two ends
   for (std::size_t i = 1; i + 1 < points.size(); ++i) {
     if (round > 0.0f) steps[i] = corner_steps(points[i - 1], points[i], points[i + 1]);
     total += static_cast<std::size_t>(steps[i]) + 1;
   }
-  if (total > kMaxGroundOutlinePoints) {
-    const double scale = static_cast<double>(kMaxGroundOutlinePoints) / static_cast<double>(total);
+  if (total > kMaxGroundSurfacePoints) {
+    const double scale = static_cast<double>(kMaxGroundSurfacePoints) / static_cast<double>(total);
     for (int& n : steps) {
-      if (n > 0) n = std::max(2, static_cast<int>(std::floor((n + 1) * scale)) - 1);
+      if (n > 0) n = std::max(1, static_cast<int>(std::floor((n + 1) * scale)) - 1);
     }
   }
   top.reserve(total);
@@ -66,15 +66,31 @@ std::vector<engine::Vec2> ground_outline(const std::vector<engine::Vec2>& points
   for (std::size_t i = 1; i + 1 < points.size(); ++i)
     round_corner(points[i - 1], points[i], points[i + 1], round, steps[i], top);
   if (points.size() > 1) top.push_back(points.back());
-  // Two curves that meet in the middle of a segment share a point.
-  std::vector<engine::Vec2> outline;
-  outline.reserve(top.size() + 2);
-  outline.push_back({top.front().x, bottom});
-  outline.push_back({top.back().x, bottom});
+  // Two curves that meet in the middle of a segment share a point (the
+  // one further right is kept).
+  std::vector<engine::Vec2> surface;
+  surface.reserve(top.size());
   for (auto it = top.rbegin(); it != top.rend(); ++it) {
-    if (outline.size() > 2 && std::abs(it->x - outline.back().x) < 1e-4f) continue;
-    outline.push_back(*it);
+    if (!surface.empty() && std::abs(it->x - surface.back().x) < 1e-4f) continue;
+    surface.push_back(*it);
   }
+  std::reverse(surface.begin(), surface.end());
+  return surface;
+}
+
+std::vector<engine::Vec2> ground_outline(const std::vector<engine::Vec2>& points, float bottom, float round) {
+  const std::vector<engine::Vec2> surface = ground_surface(points, round);
+  // The base has a point under every point of the surface, so that the
+  // faces fill the profile in narrow upright strips: with the base's two
+  // corners alone they would fan out from them in triangles as long as the
+  // profile, whose bounds overlap nearly all others, and the collider's
+  // smoothing of the joints between triangles, which looks at the
+  // triangles each one's bounds overlap, would take time with the square of
+  // the points.
+  std::vector<engine::Vec2> outline;
+  outline.reserve(2 * surface.size());
+  for (engine::Vec2 p : surface) outline.emplace_back(p.x, bottom);
+  outline.insert(outline.end(), surface.rbegin(), surface.rend());
   return outline;
 }
 

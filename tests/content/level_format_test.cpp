@@ -201,8 +201,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "objects[14]: overlaps objects[17] at the start, and more than 128 pairs of a moving piece and "
                  "another object overlap in the level; spread them apart"},
         BadLevel{"too many ground points in all",
-                 level_with(copies(5, fmt::format(R"({{"kind": "ground", "points": [{}]}})", ground_points(1000)))),
-                 "objects[6].points: the level's ground profiles have more than 4096 points in all"},
+                 level_with(copies(3, fmt::format(R"({{"kind": "ground", "points": [{}]}})", ground_points(1000)))),
+                 "objects[4].points: the level's ground surfaces, corners rounded, have more than 2048 points in all "
+                 "(fewer points or less rounding)"},
         BadLevel{"animated pieces and triggers that could all meet",
                  level_with(copies(100, R"({"kind": "box", "position": [0, 90, 0],
                    "animation": {"motion": "rotate", "autostart": true}})") +
@@ -351,14 +352,14 @@ TEST(LevelFormat, ALevelAtItsBudgetReads) {
                               "physics": {{"body": "dynamic"}}}},)",
                            11 * i);
   }
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 2; ++i) {
     objects += fmt::format(R"({{"kind": "ground", "position": [0, {}, 0], "points": [{}]}}{})", -10 * i,
-                           ground_points(1024), i < 3 ? "," : "");
+                           ground_points(1024), i < 1 ? "," : "");
   }
   const auto result = content::parse_level(level_with(objects), "t.json");
   ASSERT_TRUE(result) << result.error;
   EXPECT_EQ(result.level->budget.loose_bodies, content::kMaxLooseBodies);
-  EXPECT_EQ(result.level->budget.ground_points, content::kMaxLevelGroundPoints);
+  EXPECT_EQ(result.level->budget.surface_points, content::kMaxGroundSurfacePoints);
 }
 
 // Designers learn the kinds from the format's README: its table of kinds
@@ -387,46 +388,62 @@ TEST(LevelFormat, TheReadmeHasARowForEveryKind) {
 namespace {
 
 // The riding surface of a ground profile: corners are rounded so that no
-// joint of the outline turns the wheel by more than a few degrees, the ends
-// stay where the file puts them, and x keeps rising.
+// joint of the surface turns the wheel by more than a few degrees, the ends
+// stay where the file puts them, and x keeps rising. The outline closes it
+// down to the base, a point of the base under each point of the surface.
 TEST(GroundOutline, RoundsCornersIntoGentleJoints) {
   const std::vector<engine::Vec2> points = {{0, 0}, {10, 0}, {20, 5}, {30, 5}, {33, 0}, {60, 0}};
-  const auto outline = content::ground_outline(points, -3.0f, 1.0f);
-  ASSERT_GE(outline.size(), 8u);
-  // Counter-clockwise: the base left to right, then the surface right to left.
-  EXPECT_EQ(outline[0], engine::Vec2(0.0f, -3.0f));
-  EXPECT_EQ(outline[1], engine::Vec2(60.0f, -3.0f));
-  EXPECT_EQ(outline[2], engine::Vec2(60.0f, 0.0f));
-  EXPECT_EQ(outline.back(), engine::Vec2(0.0f, 0.0f));
-
+  const auto surface = content::ground_surface(points, 1.0f);
+  ASSERT_GE(surface.size(), 8u);
+  EXPECT_EQ(surface.front(), engine::Vec2(0.0f, 0.0f));
+  EXPECT_EQ(surface.back(), engine::Vec2(60.0f, 0.0f));
   float sharpest = 0.0f;
-  for (std::size_t i = 3; i < outline.size(); ++i) {
-    EXPECT_LT(outline[i].x, outline[i - 1].x);
-    if (i + 1 < outline.size()) {
-      const engine::Vec2 a = glm::normalize(outline[i] - outline[i - 1]);
-      const engine::Vec2 b = glm::normalize(outline[i + 1] - outline[i]);
+  for (std::size_t i = 1; i < surface.size(); ++i) {
+    EXPECT_GT(surface[i].x, surface[i - 1].x);
+    if (i + 1 < surface.size()) {
+      const engine::Vec2 a = glm::normalize(surface[i] - surface[i - 1]);
+      const engine::Vec2 b = glm::normalize(surface[i + 1] - surface[i]);
       sharpest = std::max(sharpest, glm::degrees(std::acos(std::clamp(glm::dot(a, b), -1.0f, 1.0f))));
     }
   }
   EXPECT_LT(sharpest, 6.0f);
 
+  // Counter-clockwise: the base left to right, then the surface right to left.
+  const auto outline = content::ground_outline(points, -3.0f, 1.0f);
+  ASSERT_EQ(outline.size(), 2 * surface.size());
+  for (std::size_t i = 0; i < surface.size(); ++i) {
+    EXPECT_EQ(outline[i], engine::Vec2(surface[i].x, -3.0f));
+    EXPECT_EQ(outline[outline.size() - 1 - i], surface[i]);
+  }
+
   // Without rounding the corners stay as written.
-  EXPECT_EQ(content::ground_outline(points, -3.0f, 0.0f).size(), points.size() + 2);
+  EXPECT_EQ(content::ground_surface(points, 0.0f), points);
 }
 
-// The most points a profile may have, in tiny steps that each turn almost
-// right round, with the largest rounding: the outline keeps to its cap
-// (instead of 25 points a corner), and still spans the profile.
+// The most points a profile may have, in tiny steps that turn sharply: with
+// the largest rounding (which made 25 points a corner, curves meeting in
+// the middle of each step) and with rounding so fine that no curves meet,
+// the surface keeps to its cap, spans the profile and keeps x rising; the
+// fine one still cuts every corner.
 TEST(GroundOutline, KeepsToItsPointCapWhateverTheRounding) {
-  std::vector<engine::Vec2> points;
-  for (std::size_t k = 0; k < content::kMaxGroundPoints; ++k)
-    points.emplace_back(0.01f * static_cast<float>(k), k % 2 ? 1.0f : 0.0f);
-  const auto outline = content::ground_outline(points, -2.0f, 50.0f);
-  EXPECT_LE(outline.size(), content::kMaxGroundOutlinePoints);
-  EXPECT_GT(outline.size(), 2 * content::kMaxGroundPoints) << "every corner still rounded";
-  EXPECT_EQ(outline[1], engine::Vec2(points.back().x, -2.0f));
-  EXPECT_EQ(outline.back(), points.front());
-  for (std::size_t i = 3; i < outline.size(); ++i) EXPECT_LT(outline[i].x, outline[i - 1].x);
+  struct Case {
+    float rise;  // the height of every other point
+    float round;
+    std::size_t at_least;
+  };
+  for (const Case& c :
+       {Case{1.0f, 50.0f, content::kMaxGroundPoints}, Case{0.01f, 0.003f, 2 * content::kMaxGroundPoints - 2}}) {
+    SCOPED_TRACE(c.round);
+    std::vector<engine::Vec2> points;
+    for (std::size_t k = 0; k < content::kMaxGroundPoints; ++k)
+      points.emplace_back(0.01f * static_cast<float>(k), k % 2 ? c.rise : 0.0f);
+    const auto surface = content::ground_surface(points, c.round);
+    EXPECT_LE(surface.size(), content::kMaxGroundSurfacePoints);
+    EXPECT_GE(surface.size(), c.at_least);
+    EXPECT_EQ(surface.front(), points.front());
+    EXPECT_EQ(surface.back(), points.back());
+    for (std::size_t i = 1; i < surface.size(); ++i) ASSERT_GT(surface[i].x, surface[i - 1].x) << i;
+  }
 }
 
 }  // namespace

@@ -112,7 +112,7 @@ TEST_P(ShippedLevel, GroundFacesCoverTheirOutlinesAndTheBudgetHasRoom) {
   const content::LevelBudgetUse& use = read.level->budget;
   EXPECT_LE(use.loose_bodies * 3, content::kMaxLooseBodies);
   EXPECT_LE(use.start_overlaps * 4, content::kMaxStartOverlaps);
-  EXPECT_LE(use.ground_points * 10, content::kMaxLevelGroundPoints);
+  EXPECT_LE(use.surface_points * 2, content::kMaxGroundSurfacePoints);
   EXPECT_LE(use.kinematic_trigger_pairs * 10, content::kMaxKinematicTriggerPairs);
 }
 
