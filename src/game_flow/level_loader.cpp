@@ -2,6 +2,7 @@
 // ride — an ad break, the scenery's look, the load screen, the level and the
 // bike (at the start or the stored checkpoint), then "3", "2", "1", "GO".
 #include "ads/ads_controller.h"
+#include "alerts/alert_message.h"
 #include "game_flow/checkpoint_keys.h"
 #include "game_flow/hud_text.h"
 #include "game_flow/menu_manager.h"
@@ -149,8 +150,12 @@ engine::Sequence MenuManager::LoadLevelCoroutine(int levelNumber) {
 
   // 5. Build.
   if (!level) {
+    // The log names the file and the field; the player learns only that the
+    // level did not come, over the level select they are back at.
     log().error("level {} cannot be played: its file is missing or invalid", levelNumber);
     return_to_level_select();
+    if (AlertMessage* alert = AlertMessage::Instance.get())
+      alert->ShowAlert_Ok(std::nullopt, std::string(kLevelNotLoaded));
     co_return;
   }
   engine::Object& level_object = scene().instantiate(level, engine::Vec3(0.0f), engine::identity_rotation());

@@ -26,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class Motorcycle_Controller;
@@ -149,6 +150,9 @@ class MenuManager : public engine::Component {
   void DeleteCheckpoint();
 
   // --- Level loading ---------------------------------------------------------------
+  /// What the alert panel tells the player when a level's file is missing
+  /// or refused (the log names the file and the field).
+  static constexpr std::string_view kLevelNotLoaded = "This level could not be loaded.";
   void LoadLevel(int levelNumber);
   engine::Sequence LoadLevelCoroutine(int levelNumber);
 

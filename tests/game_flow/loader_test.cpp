@@ -1,5 +1,6 @@
 // Level loading: the load screen, the bike at the start or a checkpoint, the
 // count-down, the scenery of each mode.
+#include "alerts/alert_message.h"
 #include "game_fixture.h"
 #include "platform/ui.h"
 #include "ride/motorcycle_controller.h"
@@ -192,6 +193,11 @@ TEST_F(LoaderTest, AMalformedLevelFileIsNamedWithItsFieldAndThePlayerGoesBack) {
   EXPECT_TRUE(world().log().contains("Level9.json: objects[0]")) << "the path and the offending field";
   EXPECT_TRUE(mm()._LevelSelect->active_self());
   EXPECT_FALSE(Motorcycle_Controller::Instance);
+  // The player is told, in one sentence, over the level select.
+  ASSERT_TRUE(AlertMessage::Instance);
+  EXPECT_TRUE(AlertMessage::Instance->alertPanel->active_self());
+  EXPECT_EQ(AlertMessage::Instance->messageText->text, MenuManager::kLevelNotLoaded);
+  EXPECT_TRUE(AlertMessage::Instance->okayButton->object().active_self());
 }
 
 }  // namespace
