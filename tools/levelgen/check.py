@@ -15,8 +15,12 @@ not. --medals writes the demo rider's win-screen times to demo_times.json
 --difficulty prints, for each level, which of a set of clumsier riders
 finish it: how a level ranks within its mode.
 
+Before any ride every level file is read as the game reads it
+(build/release/tools/level-check): a file the reader refuses, one over the
+level budget included, fails the check at once.
+
 Needs a release build (build/release/tools/level-ride). Exit code 1 when a
-ride did not end as it must.
+level is refused or a ride did not end as it must.
 """
 
 import argparse
@@ -29,6 +33,7 @@ from concurrent.futures import ThreadPoolExecutor
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 RIDE = os.path.join(ROOT, "build", "release", "tools", "level-ride")
+CHECK = os.path.join(ROOT, "build", "release", "tools", "level-check")
 
 sys.path.insert(0, HERE)
 import medals  # noqa: E402
@@ -56,6 +61,15 @@ CLUMSY += [(f"hop {h}", ["--autopilot", "--rider", f"hop_lead={h}"]) for h in (-
 CLUMSY += [(f"eyes {t}", ["--autopilot", "--rider", f"read_interval={t}"]) for t in (0.3, 0.5, 0.7)]
 CLUMSY += [(f"lean {a}", ["--autopilot", "--rider", f"air_tolerance={a}", "--rider", "look_ahead=0.1"])
            for a in (0.35, 0.5)]
+
+
+def validate(levels, resources):
+    """Reads every level file as the game does; prints each verdict (with what
+    it uses of the budget) and returns how many were refused."""
+    files = [os.path.join(resources, "levels", f"Level{n}.json") for n in levels]
+    r = subprocess.run([CHECK, *files], capture_output=True, text=True)
+    print(r.stdout, end="")
+    return sum(1 for line in r.stdout.splitlines() if ": ok," not in line)
 
 
 def checkpoints(n, resources):
@@ -126,6 +140,10 @@ def main():
     args = parser.parse_args()
     env = dict(os.environ, MR_RESOURCES=args.resources)
     levels = args.levels or list(range(1, 41))
+    refused = validate(levels, args.resources)
+    if refused:
+        print(f"{refused} level file(s) refused; nothing ridden", file=sys.stderr)
+        return 1
     if args.medals:
         return measure_medals(levels, env, args.jobs)
     if args.difficulty:
