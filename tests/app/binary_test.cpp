@@ -205,3 +205,18 @@ TEST(GameBinary, AFreshBestReplayVerifiesAndAnEditedOneDoesNot) {
 }
 
 }  // namespace
+
+// A best ride kept by an earlier build of this bike still verifies: whoever
+// changes how the bike rides (its template, the physics, a level's ground)
+// breaks the players' kept replays, and must raise kBikePhysicsVersion
+// (content/bike.h) so that old files are refused as another bike's, then
+// record this file again (the demo rider's win of level 1:
+// `moto-ridge --headless --level 1 --autopilot --frames 2700 --data-dir D`,
+// then D/replays/Level1.replay).
+TEST(GameBinary, AReplayKeptByThisBikeStillVerifies) {
+  const testing_support::GameRun verified = run_game(std::string("--verify-replay ") + MR_KEPT_REPLAY);
+  EXPECT_EQ(verified.code, 0) << verified.output
+                              << "the bike rides differently from when tests/replay/data/Level1.replay was kept: "
+                                 "raise kBikePhysicsVersion and record the file again";
+  EXPECT_NE(verified.output.find(": verified\n"), std::string::npos) << verified.output;
+}
