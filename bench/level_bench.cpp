@@ -16,7 +16,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -71,40 +70,34 @@ BENCHMARK(BM_ReadLevel1)->Unit(benchmark::kMicrosecond);
 const std::filesystem::path kLevel40 = std::filesystem::path(MR_SHIPPED_LEVELS) / "Level40.json";
 
 // Level40 with its pieces repeated `copies` times, each copy further along
-// by the level's length, half of them before the start (the level format
-// keeps to 10 km either side); one start, one finish (the last copy's), the
-// checkpoints of the start's copy only.
-std::filesystem::path repeated_level40(int copies) {
-  std::ifstream in(kLevel40);
-  const nlohmann::json level = nlohmann::json::parse(in);
+// by the level's length, half of them before the start; one start, one
+// finish (the last copy's), the checkpoints of the start's copy only. Built
+// from the level as read, since sixteen copies reach further than a level
+// file may (10 km either side).
+content::LevelData repeated_level40(const content::LevelData& level, int copies) {
   float length = 0.0f;
-  for (const auto& o : level["objects"]) {
-    if (o.contains("position")) length = std::max(length, o["position"][0].get<float>());
-    if (o.contains("points")) {
-      for (const auto& p : o["points"]) length = std::max(length, p[0].get<float>());
-    }
+  for (const content::LevelObject& o : level.objects) {
+    length = std::max(length, o.position.x);
+    for (const engine::Vec2& p : o.points) length = std::max(length, p.x);
   }
-  nlohmann::json out = level;
-  out["objects"] = nlohmann::json::array();
+  content::LevelData out = level;
+  out.objects.clear();
   for (int k = -copies / 2; k < copies - copies / 2; ++k) {
     const float shift = static_cast<float>(k) * (length + 10.0f);
-    for (nlohmann::json o : level["objects"]) {
-      const std::string kind = o.value("kind", "");
-      const std::string tag = o.value("tag", "");
-      if (k != 0 && (kind == "marker" || kind == "checkpoint")) continue;
-      if (k + 1 < copies - copies / 2 && tag == "Finish") continue;
-      if (k != 0) o["name"] = o["name"].get<std::string>() + "_" + std::to_string(k + copies);
-      if (o.contains("position")) o["position"][0] = o["position"][0].get<float>() + shift;
-      if (o.contains("points")) {
-        for (auto& p : o["points"]) p[0] = p[0].get<float>() + shift;
+    for (content::LevelObject o : level.objects) {
+      if (k != 0 && (o.kind == content::LevelKind::marker || o.kind == content::LevelKind::checkpoint)) continue;
+      if (k + 1 < copies - copies / 2 && o.tag == "Finish") continue;
+      if (k != 0) o.name += "_" + std::to_string(k + copies);
+      // A ground profile is placed by its points, everything else by its position.
+      if (o.points.empty()) {
+        o.position.x += shift;
+      } else {
+        for (engine::Vec2& p : o.points) p.x += shift;
       }
-      out["objects"].push_back(o);
+      out.objects.push_back(std::move(o));
     }
   }
-  const std::filesystem::path file =
-      std::filesystem::temp_directory_path() / ("mr-level40-x" + std::to_string(copies) + ".json");
-  std::ofstream(file) << out.dump();
-  return file;
+  return out;
 }
 
 // Frames of one fixed step each, the bike riding the first stretch of the
@@ -118,13 +111,13 @@ void BM_RideFrame_Level40(benchmark::State& state) {
   world.log().set_echo(false);
   world.set_store(std::make_unique<engine::Store>(std::make_unique<engine::MemoryStoreFile>(), world.log()));
   app::install_backends(world, app::BackendOptions{.headless = true});
-  const std::filesystem::path file = copies == 1 ? kLevel40 : repeated_level40(copies);
-  world.log().set_echo(std::getenv("MR_BENCH_LOG") != nullptr);
-  const engine::ObjectTemplate recipe = content::load_level_template(world, 40, file);
-  if (!recipe) {
-    state.SkipWithError("the level did not load (MR_BENCH_LOG=1 says why)");
+  const content::LevelReadResult read = content::read_level_file(kLevel40);
+  if (!read) {
+    state.SkipWithError(read.error.c_str());
     return;
   }
+  const engine::ObjectTemplate recipe =
+      content::build_level_template(copies == 1 ? *read.level : repeated_level40(*read.level, copies), 40);
   world.scene().instantiate(recipe, engine::Vec3(0.0f), engine::identity_rotation());
   world.scene().instantiate(content::bike_template(), {0, 1, 0}, engine::identity_rotation());
   Motorcycle_Controller* bike = Motorcycle_Controller::Instance.get();
