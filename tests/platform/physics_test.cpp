@@ -144,6 +144,22 @@ TEST_F(PhysicsTest, TriggerReportsEntryOnceToBothSides) {
   EXPECT_THAT(take(), ElementsAre("ball exit ground", "gate trigger ball", "ball trigger gate"));
 }
 
+TEST_F(PhysicsTest, StaticTriggerFollowsItsObjectWhenCodeMovesIt) {
+  // A finish arch put in place after the course was built: the zone under
+  // it goes along, and a ball dropped through the new place meets it.
+  Object& arch = scene.create("arch");
+  arch.set_position({10, 0, 0});
+  Object& gate = box("gate", {10, 2, 0}, {4, 1, 4}, 0.0f, &arch);
+  gate.get_component<BoxCollider>()->is_trigger = true;
+  log(gate);
+  box("ground", {0, -0.5f, 0}, {40, 1, 20});
+  steps(1);
+  arch.set_position({0, 0, 0});
+  ball("ball", {0, 5, 0}, 0.25f);
+  steps(100);
+  EXPECT_THAT(take(), ElementsAre("gate trigger ball"));
+}
+
 TEST_F(PhysicsTest, TriggerRidingOnAKinematicBodyMeetsAStaticTrigger) {
   // The rider's own trigger, carried by the bike, crossing the finish line.
   Object& finish = box("finish", {5, 1, 0}, {1, 4, 4});

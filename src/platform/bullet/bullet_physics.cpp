@@ -554,6 +554,8 @@ void BulletPhysics::collider_disabled(Collider& collider) {
   if (c->body) detach_from_body(*c);
   remove_own_object(*c);
   forget_touches_of(c->seq);
+  std::erase(riding_triggers_, c);
+  std::erase(moved_triggers_, c);
   collider.backend = nullptr;
   std::erase_if(colliders_, [c](const std::unique_ptr<ColliderData>& x) { return x.get() == c; });
 }
@@ -627,6 +629,10 @@ void BulletPhysics::flush() {
     for (std::size_t i = 0; i < joints_.size(); ++i) {
       if (joints_[i]->dirty) build_joint(*joints_[i]);
     }
+  }
+  riding_triggers_.clear();
+  for (auto& c : colliders_) {
+    if (c->own && c->collider->is_trigger && c->rides_on) riding_triggers_.push_back(c.get());
   }
 }
 
@@ -953,7 +959,16 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
   ColliderData* hit = nullptr;
   btVector3 normal;
 
-  bool needsCollision(btBroadphaseProxy*) const override { return true; }  // filtered per collider below
+  // A trigger or a collider on a layer outside the mask is never hit, so a
+  // collision object that is only that is not tested at all (a course's
+  // zones and scenery lie over the lane); the parts of a body are filtered
+  // one by one below.
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o->getUserIndex() != static_cast<int>(OwnerKind::collider)) return true;
+    const auto* c = static_cast<const ColliderData*>(o->getUserPointer());
+    return !c->collider->is_trigger && ((layer_mask >> c->collider->object().layer()) & 1u);
+  }
 
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
     const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -1107,6 +1122,8 @@ void BulletPhysics::follow_moved_objects(const std::vector<ObjectRef>& moved) {
           } else if (c->own && !c->collider->is_trigger) {
             c->own->setWorldTransform(object_transform(*o) * c->shape_offset);
             dynamics_->updateSingleAabb(c->own.get());
+          } else if (c->own && !c->rides_on) {
+            moved_triggers_.push_back(c);  // follows in registration order with the riding ones
           }
         }
       }
@@ -1166,13 +1183,24 @@ void BulletPhysics::follow_kinematic_and_triggers() {
     // from the last pose and this one; an unchanged pose keeps its bounds.
     if (std::memcmp(&t, &rb.getWorldTransform(), sizeof t) != 0) rb.setWorldTransform(t);
   }
-  for (auto& c : colliders_) {
+  // Only a trigger on a body, or one whose object code moved, can have
+  // moved; they are put in place in registration order, as every trigger
+  // would be, so the broadphase sees the same moves in the same order.
+  std::vector<ColliderData*>& follow = moved_triggers_;
+  if (!follow.empty()) {
+    follow.insert(follow.end(), riding_triggers_.begin(), riding_triggers_.end());
+    std::sort(follow.begin(), follow.end(),
+              [](const ColliderData* x, const ColliderData* y) { return x->seq < y->seq; });
+    follow.erase(std::unique(follow.begin(), follow.end()), follow.end());
+  }
+  for (ColliderData* c : follow.empty() ? riding_triggers_ : follow) {
     if (!c->own || !c->collider->is_trigger) continue;
     const btTransform t = object_transform(c->collider->object()) * c->shape_offset;
     if (same_transform(t, c->own->getWorldTransform())) continue;
     c->own->setWorldTransform(t);
     dynamics_->updateSingleAabb(c->own.get());
   }
+  moved_triggers_.clear();
 }
 
 void BulletPhysics::sync_body_fields() {

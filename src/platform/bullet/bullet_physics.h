@@ -223,6 +223,8 @@ class BulletPhysics final : public PhysicsWorld {
   std::vector<std::unique_ptr<JointData>> joints_;
   std::vector<BodyData*> write_order_;                           // dynamic and kinematic bodies, parents first
   std::vector<std::pair<btVector3, btVector3>> dynamic_bounds_;  // scratch: where dynamic bodies are, this step
+  std::vector<ColliderData*> riding_triggers_;                   // triggers moving with a body, by seq (made by flush)
+  std::vector<ColliderData*> moved_triggers_;                    // static triggers whose objects code moved, this step
   bool write_order_dirty_ = true;
   bool dirty_ = false;
   bool stepping_ = false;
