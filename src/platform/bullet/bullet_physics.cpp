@@ -200,7 +200,34 @@ void settle_ball_contacts(btPersistentManifold& m) {
   }
 }
 
+// A zone and a kinematic piece that both stand where they stood at the
+// last step touch as they did then, and a zone's contacts push nothing: the
+// pair is not tested again. A level's waiting pieces sit in the zones that
+// start them, all along the course.
+bool unchanged_zone_pair(const btBroadphasePair& pair) {
+  if (!pair.m_algorithm) return false;  // never tested yet
+  auto zone_of = [](const btCollisionObject* o) -> const ColliderData* {
+    if (o->getUserIndex() != static_cast<int>(OwnerKind::collider)) return nullptr;
+    const auto* c = static_cast<const ColliderData*>(o->getUserPointer());
+    return c->collider->is_trigger && !c->rides_on ? c : nullptr;
+  };
+  auto still_piece = [](const btCollisionObject* o) {
+    return o->getUserIndex() == static_cast<int>(OwnerKind::body) && o->isKinematicObject() &&
+           static_cast<const BodyData*>(o->getUserPointer())->still;
+  };
+  const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  const ColliderData* zone = zone_of(a);
+  const btCollisionObject* other = b;
+  if (!zone) {
+    zone = zone_of(b);
+    other = a;
+  }
+  return zone && still_piece(other) && zone->placed_at_step != zone->world->steps() + 1;
+}
+
 void near_callback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  if (unchanged_zone_pair(pair)) return;
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
   if (!pair.m_algorithm) return;
   btManifoldArray manifolds;
@@ -257,7 +284,10 @@ class StepWorld final : public btDiscreteDynamicsWorld {
       if (o->isKinematicObject()) {
         const btTransform& t = o->getWorldTransform();
         auto [it, added] = bounded_.try_emplace(o, t);
-        if (!added && std::memcmp(&it->second, &t, sizeof t) == 0) continue;
+        const bool still = !added && std::memcmp(&it->second, &t, sizeof t) == 0;
+        if (o->getUserIndex() == static_cast<int>(OwnerKind::body))
+          static_cast<BodyData*>(o->getUserPointer())->still = still;
+        if (still) continue;
         it->second = t;
       }
       updateSingleAabb(o);
@@ -1198,6 +1228,7 @@ void BulletPhysics::follow_kinematic_and_triggers() {
     const btTransform t = object_transform(c->collider->object()) * c->shape_offset;
     if (same_transform(t, c->own->getWorldTransform())) continue;
     c->own->setWorldTransform(t);
+    c->placed_at_step = steps_ + 1;
     dynamics_->updateSingleAabb(c->own.get());
   }
   moved_triggers_.clear();

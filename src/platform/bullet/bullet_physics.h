@@ -54,6 +54,7 @@ struct ColliderData {
   BodyData* rides_on = nullptr;                           // the body a trigger moves with
   int child_index = -1;                                   // in the body's compound; -1: the body's only shape
   std::unique_ptr<btCollisionObject> own;                 // static colliders and triggers
+  std::uint64_t placed_at_step = 0;                       // triggers: the step whose start last moved it
   bool dirty = true;
 };
 
@@ -86,6 +87,7 @@ struct BodyData {
   btTransform target = btTransform::getIdentity();
   btTransform previous_target = btTransform::getIdentity();
   bool parked = false;
+  bool still = false;  // kinematic: in this step's pose at the step before too (the broadphase's bounds say)
 };
 
 struct JointData {
