@@ -278,8 +278,7 @@ class StepWorld final : public btDiscreteDynamicsWorld {
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
   void updateAabbs() override {
-    for (int i = 0; i < m_collisionObjects.size(); ++i) {
-      btCollisionObject* o = m_collisionObjects[i];
+    for (btCollisionObject* o : may_move()) {
       if (!o->isActive()) continue;
       if (o->isKinematicObject()) {
         const btTransform& t = o->getWorldTransform();
@@ -293,18 +292,76 @@ class StepWorld final : public btDiscreteDynamicsWorld {
       updateSingleAabb(o);
     }
   }
+  // Bullet derives a kinematic body's speed from its last saved pose and
+  // its pose now. One whose saved pose and pose now are those of its last
+  // save, which found the two equal, would get the very same speed again,
+  // so it is left as it is.
+  void saveKinematicState(btScalar dt) override {
+    for (btCollisionObject* o : may_move()) {
+      btRigidBody* body = btRigidBody::upcast(o);
+      if (!body || !body->isKinematicObject() || body->getActivationState() == ISLAND_SLEEPING) continue;
+      auto* b = static_cast<BodyData*>(body->getUserPointer());
+      const btTransform& now = body->getWorldTransform();
+      const btTransform& saved = body->getInterpolationWorldTransform();
+      if (b->saved_still && std::memcmp(&now, &b->saved, sizeof now) == 0 &&
+          std::memcmp(&saved, &b->saved, sizeof saved) == 0) {
+        continue;
+      }
+      b->saved_still = std::memcmp(&now, &saved, sizeof now) == 0;
+      b->saved = now;
+      body->saveKinematicState(dt);
+    }
+  }
+  void addCollisionObject(btCollisionObject* o, int group, int mask) override {
+    listed_ = false;
+    btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
+  }
+  void addRigidBody(btRigidBody* body) override {
+    forget_save(body);
+    btDiscreteDynamicsWorld::addRigidBody(body);
+  }
+  void addRigidBody(btRigidBody* body, int group, int mask) override {
+    forget_save(body);
+    btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+  }
   void removeCollisionObject(btCollisionObject* o) override {
+    listed_ = false;
     bounded_.erase(o);
     btDiscreteDynamicsWorld::removeCollisionObject(o);
   }
   void removeRigidBody(btRigidBody* body) override {
+    listed_ = false;
     bounded_.erase(body);
     btDiscreteDynamicsWorld::removeRigidBody(body);
   }
 
  private:
+  // What can be awake, in the world's order (the order Bullet visits them
+  // in, which the broadphase's trees depend on): every body that is not
+  // static, and what never sleeps (a trigger riding on a body). A course's
+  // static pieces rest for good and are not visited each step. Listed
+  // again when objects come or go.
+  const std::vector<btCollisionObject*>& may_move() {
+    if (!listed_) {
+      listed_ = true;
+      may_move_.clear();
+      for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* o = m_collisionObjects[i];
+        if (!o->isStaticObject() || o->isActive()) may_move_.push_back(o);
+      }
+    }
+    return may_move_;
+  }
+  void forget_save(btRigidBody* body) {
+    listed_ = false;
+    if (body->getUserIndex() == static_cast<int>(OwnerKind::body))
+      static_cast<BodyData*>(body->getUserPointer())->saved_still = false;
+  }
+
   // The pose each kinematic object's bounds were made at.
   std::unordered_map<const btCollisionObject*, btTransform> bounded_;
+  std::vector<btCollisionObject*> may_move_;
+  bool listed_ = false;
 };
 
 }  // namespace

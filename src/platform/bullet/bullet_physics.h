@@ -88,6 +88,10 @@ struct BodyData {
   btTransform previous_target = btTransform::getIdentity();
   bool parked = false;
   bool still = false;  // kinematic: in this step's pose at the step before too (the broadphase's bounds say)
+  // Kinematic: the pose at Bullet's last save of its speed, and whether the
+  // saved pose then was that pose already.
+  btTransform saved = btTransform::getIdentity();
+  bool saved_still = false;
 };
 
 struct JointData {
