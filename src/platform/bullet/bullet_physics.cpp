@@ -5,6 +5,7 @@
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 
 #include <algorithm>
 #include <cmath>
@@ -312,6 +313,51 @@ class StepWorld final : public btDiscreteDynamicsWorld {
       body->saveKinematicState(dt);
     }
   }
+  // Bullet's islands pass visits every object twice a step to give it its
+  // island; what is static or kinematic gets the same "none" each time. So
+  // after objects came or went Bullet's own pass runs, and at other steps
+  // the same pass over the objects that can move only.
+  void calculateSimulationIslands() override {
+    if (!islands_listed_) {
+      islands_listed_ = true;
+      btDiscreteDynamicsWorld::calculateSimulationIslands();
+      return;
+    }
+    btSimulationIslandManager& islands = *getSimulationIslandManager();
+    int index = 0;
+    for (btCollisionObject* o : may_move()) {
+      if (!o->isStaticOrKinematicObject()) o->setIslandTag(index++);
+      o->setCompanionId(-1);
+      o->setHitFraction(1.0f);
+    }
+    islands.initUnionFind(index);
+    islands.findUnions(getDispatcher(), this);
+    auto moving = [](const btCollisionObject* o) { return o && !o->isStaticOrKinematicObject(); };
+    for (int i = 0; i < m_predictiveManifolds.size(); ++i) {
+      const btPersistentManifold* m = m_predictiveManifolds[i];
+      if (moving(m->getBody0()) && moving(m->getBody1())) {
+        islands.getUnionFind().unite(m->getBody0()->getIslandTag(), m->getBody1()->getIslandTag());
+      }
+    }
+    for (int i = 0; i < m_constraints.size(); ++i) {
+      const btTypedConstraint* c = m_constraints[i];
+      if (c->isEnabled() && moving(&c->getRigidBodyA()) && moving(&c->getRigidBodyB())) {
+        islands.getUnionFind().unite(c->getRigidBodyA().getIslandTag(), c->getRigidBodyB().getIslandTag());
+      }
+    }
+    index = 0;
+    for (btCollisionObject* o : may_move()) {
+      if (!o->isStaticOrKinematicObject()) {
+        o->setIslandTag(islands.getUnionFind().find(index));
+        islands.getUnionFind().getElement(index).m_sz = o->getWorldArrayIndex();
+        o->setCompanionId(-1);
+        ++index;
+      } else {
+        o->setIslandTag(-1);
+        o->setCompanionId(-2);
+      }
+    }
+  }
   void addCollisionObject(btCollisionObject* o, int group, int mask) override {
     listed_ = false;
     btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
@@ -344,6 +390,7 @@ class StepWorld final : public btDiscreteDynamicsWorld {
   const std::vector<btCollisionObject*>& may_move() {
     if (!listed_) {
       listed_ = true;
+      islands_listed_ = false;
       may_move_.clear();
       for (int i = 0; i < m_collisionObjects.size(); ++i) {
         btCollisionObject* o = m_collisionObjects[i];
@@ -362,6 +409,7 @@ class StepWorld final : public btDiscreteDynamicsWorld {
   std::unordered_map<const btCollisionObject*, btTransform> bounded_;
   std::vector<btCollisionObject*> may_move_;
   bool listed_ = false;
+  bool islands_listed_ = false;  // Bullet's own islands pass ran over the objects listed
 };
 
 }  // namespace
