@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -227,7 +229,7 @@ const char* terrain_name(Terrain t) {
 
 }  // namespace
 
-TextureRef terrain_top(Terrain t) {
+static TextureRef paint_terrain_top(Terrain t) {
   const TerrainPalette& p = palette_of(t);
   Canvas c(256, 256);
   for (int y = 0; y < c.h; ++y) {
@@ -265,7 +267,7 @@ TextureRef terrain_top(Terrain t) {
   return c.done((std::string("terrain_top_") + terrain_name(t)).c_str());
 }
 
-TextureRef terrain_lip(Terrain t) {
+static TextureRef paint_terrain_lip(Terrain t) {
   const TerrainPalette& p = palette_of(t);
   Canvas c(256, 64);
   // Where the fringe ends in each column, as a fraction of the height.
@@ -320,7 +322,7 @@ TextureRef terrain_lip(Terrain t) {
   return c.done((std::string("terrain_lip_") + terrain_name(t)).c_str());
 }
 
-TextureRef terrain_earth(Terrain t) {
+static TextureRef paint_terrain_earth(Terrain t) {
   const TerrainPalette& p = palette_of(t);
   Canvas c(256, 512);
   for (int y = 0; y < c.h; ++y) {
@@ -370,7 +372,7 @@ TextureRef terrain_earth(Terrain t) {
   return c.done((std::string("terrain_earth_") + terrain_name(t)).c_str());
 }
 
-TextureRef planks() {
+static TextureRef paint_planks() {
   Canvas c(256, 256);
   constexpr int kBoards = 8;
   const int board_h = c.h / kBoards;
@@ -405,7 +407,7 @@ TextureRef planks() {
   return c.done("planks");
 }
 
-TextureRef crate_side() {
+static TextureRef paint_crate_side() {
   Canvas c(128, 128);
   for (int y = 0; y < c.h; ++y) {
     for (int x = 0; x < c.w; ++x) {
@@ -441,7 +443,7 @@ TextureRef crate_side() {
   return c.done("crate_side");
 }
 
-TextureRef steel() {
+static TextureRef paint_steel() {
   Canvas c(256, 256);
   for (int y = 0; y < c.h; ++y) {
     for (int x = 0; x < c.w; ++x) {
@@ -472,7 +474,7 @@ TextureRef steel() {
   return c.done("steel");
 }
 
-TextureRef hazard_stripes() {
+static TextureRef paint_hazard_stripes() {
   Canvas c(128, 128);
   for (int y = 0; y < c.h; ++y) {
     for (int x = 0; x < c.w; ++x) {
@@ -490,7 +492,7 @@ TextureRef hazard_stripes() {
   return c.done("hazard_stripes");
 }
 
-TextureRef stone_blocks() {
+static TextureRef paint_stone_blocks() {
   Canvas c(256, 256);
   constexpr int kCourses = 4;
   const int course_h = c.h / kCourses;
@@ -533,7 +535,7 @@ TextureRef stone_blocks() {
   return c.done("stone_blocks");
 }
 
-TextureRef drum() {
+static TextureRef paint_drum() {
   Canvas c(256, 128);
   for (int y = 0; y < c.h; ++y) {
     for (int x = 0; x < c.w; ++x) {
@@ -567,7 +569,7 @@ TextureRef drum() {
   return c.done("drum");
 }
 
-TextureRef chequer() {
+static TextureRef paint_chequer() {
   Canvas c(128, 64);
   for (int y = 0; y < c.h; ++y) {
     for (int x = 0; x < c.w; ++x) {
@@ -579,7 +581,7 @@ TextureRef chequer() {
   return c.done("chequer");
 }
 
-TextureRef tread() {
+static TextureRef paint_tread() {
   Canvas c(256, 32);
   constexpr int kBlocks = 30;
   for (int y = 0; y < c.h; ++y) {
@@ -602,7 +604,7 @@ TextureRef tread() {
   return c.done("tread");
 }
 
-TextureRef bark() {
+static TextureRef paint_bark() {
   Canvas c(64, 128);
   for (int y = 0; y < c.h; ++y) {
     for (int x = 0; x < c.w; ++x) {
@@ -616,7 +618,7 @@ TextureRef bark() {
   return c.done("bark");
 }
 
-TextureRef leaves() {
+static TextureRef paint_leaves() {
   Canvas c(128, 128);
   for (int y = 0; y < c.h; ++y) {
     for (int x = 0; x < c.w; ++x) {
@@ -635,7 +637,7 @@ TextureRef leaves() {
   return c.done("leaves");
 }
 
-TextureRef weatherboard() {
+static TextureRef paint_weatherboard() {
   Canvas c(128, 128);
   for (int y = 0; y < c.h; ++y) {
     const int in_board = y % 16;
@@ -650,7 +652,7 @@ TextureRef weatherboard() {
   return c.done("weatherboard");
 }
 
-TextureRef roof_tiles() {
+static TextureRef paint_roof_tiles() {
   Canvas c(128, 128);
   for (int y = 0; y < c.h; ++y) {
     for (int x = 0; x < c.w; ++x) {
@@ -670,7 +672,7 @@ TextureRef roof_tiles() {
   return c.done("roof_tiles");
 }
 
-TextureRef crowd() {
+static TextureRef paint_crowd() {
   Canvas c(256, 128);
   const std::array<Vec4, 6> shirts = {rgb(0.86f, 0.22f, 0.18f), rgb(0.20f, 0.42f, 0.82f), rgb(0.96f, 0.80f, 0.18f),
                                       rgb(0.92f, 0.92f, 0.90f), rgb(0.22f, 0.62f, 0.30f), rgb(0.96f, 0.50f, 0.12f)};
@@ -700,7 +702,7 @@ TextureRef crowd() {
   return c.done("crowd");
 }
 
-TextureRef concrete() {
+static TextureRef paint_concrete() {
   Canvas c(256, 256);
   for (int y = 0; y < c.h; ++y) {
     for (int x = 0; x < c.w; ++x) {
@@ -724,7 +726,7 @@ TextureRef fields() {
   return hillside(Hillside::fields, rgb(0.40f, 0.60f, 0.26f), rgb(0.52f, 0.68f, 0.32f));
 }
 
-TextureRef hillside(Hillside kind, Vec4 a, Vec4 b) {
+static TextureRef paint_hillside(Hillside kind, Vec4 a, Vec4 b) {
   Canvas c(256, 256);
   for (int y = 0; y < c.h; ++y) {
     for (int x = 0; x < c.w; ++x) {
@@ -772,7 +774,7 @@ TextureRef hillside(Hillside kind, Vec4 a, Vec4 b) {
   return c.done("hillside");
 }
 
-TextureRef snow() {
+static TextureRef paint_snow() {
   Canvas c(128, 128);
   for (int y = 0; y < c.h; ++y) {
     for (int x = 0; x < c.w; ++x) {
@@ -783,7 +785,7 @@ TextureRef snow() {
   return c.done("snow");
 }
 
-TextureRef show_ramp(Vec4 paint) {
+static TextureRef paint_show_ramp(Vec4 paint) {
   const TextureRef boards = planks();
   Canvas c(boards->width, boards->height);
   for (int y = 0; y < c.h; ++y) {
@@ -799,7 +801,7 @@ TextureRef show_ramp(Vec4 paint) {
   return c.done("show_ramp");
 }
 
-TextureRef ripples() {
+static TextureRef paint_ripples() {
   Canvas c(128, 128);
   for (int y = 0; y < c.h; ++y) {
     for (int x = 0; x < c.w; ++x) {
@@ -813,7 +815,7 @@ TextureRef ripples() {
   return c.done("ripples");
 }
 
-TextureRef tinted(const TextureRef& texture, Vec4 tint, const char* name) {
+static TextureRef paint_tinted(const TextureRef& texture, Vec4 tint, const char* name) {
   auto t = std::make_shared<engine::Texture>(name, texture->width, texture->height);
   t->repeat = texture->repeat;
   for (int y = 0; y < t->height; ++y)
@@ -821,7 +823,7 @@ TextureRef tinted(const TextureRef& texture, Vec4 tint, const char* name) {
   return t;
 }
 
-TextureRef mountain_face(Vec4 rock, Vec4 snow) {
+static TextureRef paint_mountain_face(Vec4 rock, Vec4 snow) {
   Canvas c(256, 128);
   for (int y = 0; y < c.h; ++y) {
     for (int x = 0; x < c.w; ++x) {
@@ -837,7 +839,7 @@ TextureRef mountain_face(Vec4 rock, Vec4 snow) {
   return c.done("mountain_face");
 }
 
-TextureRef cloud() {
+static TextureRef paint_cloud() {
   Canvas c(128, 64, Vec4(1, 1, 1, 0));
   for (int y = 0; y < c.h; ++y) {
     for (int x = 0; x < c.w; ++x) {
@@ -855,6 +857,71 @@ TextureRef cloud() {
   for (int x = 0; x < c.w; ++x) c.at(x, 0).a = c.at(x, c.h - 1).a = 0.0f;
   for (int y = 0; y < c.h; ++y) c.at(0, y).a = c.at(c.w - 1, y).a = 0.0f;
   TextureRef t = c.done("cloud");
+  t->repeat = false;
+  return t;
+}
+
+// --- Painted when first needed -------------------------------------------------
+//
+// Each texture is made with its name and size at once and painted the first
+// time its pixels are needed: ahead of that on the renderer's worker while
+// the game draws (building the Game scene painted some 40 of them inside
+// one frame), never in a headless ride.
+
+namespace {
+
+TextureRef later(std::string name, int width, int height, std::function<TextureRef()> paint) {
+  auto t = std::make_shared<engine::Texture>(std::move(name), width, height);
+  t->paint_later([paint = std::move(paint)](engine::Texture& into) { into.pixels = paint()->painted(); });
+  return t;
+}
+
+std::string terrain_texture(const char* part, Terrain t) { return std::string(part) + terrain_name(t); }
+
+}  // namespace
+
+TextureRef terrain_top(Terrain t) {
+  return later(terrain_texture("terrain_top_", t), 256, 256, [t] { return paint_terrain_top(t); });
+}
+TextureRef terrain_lip(Terrain t) {
+  return later(terrain_texture("terrain_lip_", t), 256, 64, [t] { return paint_terrain_lip(t); });
+}
+TextureRef terrain_earth(Terrain t) {
+  return later(terrain_texture("terrain_earth_", t), 256, 512, [t] { return paint_terrain_earth(t); });
+}
+TextureRef planks() { return later("planks", 256, 256, paint_planks); }
+TextureRef crate_side() { return later("crate_side", 128, 128, paint_crate_side); }
+TextureRef steel() { return later("steel", 256, 256, paint_steel); }
+TextureRef hazard_stripes() { return later("hazard_stripes", 128, 128, paint_hazard_stripes); }
+TextureRef stone_blocks() { return later("stone_blocks", 256, 256, paint_stone_blocks); }
+TextureRef drum() { return later("drum", 256, 128, paint_drum); }
+TextureRef chequer() { return later("chequer", 128, 64, paint_chequer); }
+TextureRef tread() { return later("tread", 256, 32, paint_tread); }
+TextureRef bark() { return later("bark", 64, 128, paint_bark); }
+TextureRef leaves() { return later("leaves", 128, 128, paint_leaves); }
+TextureRef weatherboard() { return later("weatherboard", 128, 128, paint_weatherboard); }
+TextureRef roof_tiles() { return later("roof_tiles", 128, 128, paint_roof_tiles); }
+TextureRef crowd() { return later("crowd", 256, 128, paint_crowd); }
+TextureRef concrete() { return later("concrete", 256, 256, paint_concrete); }
+TextureRef hillside(Hillside kind, Vec4 a, Vec4 b) {
+  return later("hillside", 256, 256, [kind, a, b] { return paint_hillside(kind, a, b); });
+}
+TextureRef snow() { return later("snow", 128, 128, paint_snow); }
+TextureRef show_ramp(Vec4 paint) {
+  return later("show_ramp", 256, 256, [paint] { return paint_show_ramp(paint); });
+}
+TextureRef ripples() { return later("ripples", 128, 128, paint_ripples); }
+TextureRef tinted(const TextureRef& texture, Vec4 tint, const char* name) {
+  TextureRef t = later(name, texture->width, texture->height,
+                       [texture, tint, name = std::string(name)] { return paint_tinted(texture, tint, name.c_str()); });
+  t->repeat = texture->repeat;
+  return t;
+}
+TextureRef mountain_face(Vec4 rock, Vec4 snow) {
+  return later("mountain_face", 256, 128, [rock, snow] { return paint_mountain_face(rock, snow); });
+}
+TextureRef cloud() {
+  TextureRef t = later("cloud", 128, 64, paint_cloud);
   t->repeat = false;
   return t;
 }

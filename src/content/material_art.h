@@ -1,8 +1,10 @@
 // The surfaces of the world, painted in code: the riding surfaces with their
 // edges and the earth beneath them, wood, metal, stone and the rest of the
-// level palette, and the scenery's own surfaces. Each function paints a
-// fresh texture (a few milliseconds); the palette and the scenery make each
-// one once and share it.
+// level palette, and the scenery's own surfaces. Each function makes a fresh
+// texture of its name and size at once and paints it (a few milliseconds)
+// when its pixels are first needed: ahead of that on the renderer's worker
+// while the game draws, never in a headless ride. The palette and the
+// scenery make each one once and share it.
 //
 // Texture layouts, so meshes can map them:
 //   tiling        repeat in u and v; one repeat covers the metres given

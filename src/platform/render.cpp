@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 namespace engine {
@@ -26,21 +30,124 @@ std::uint8_t to_byte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0
 Texture::Texture(std::string n, int w, int h)
     : name(std::move(n)), width(w), height(h), pixels(static_cast<std::size_t>(w * h * 4), 255), id(next_id()) {}
 
+struct Texture::PaintJob {
+  std::string name;
+  int width = 0;
+  int height = 0;
+  std::mutex mutex;
+  std::condition_variable finished_cv;
+  std::function<void(Texture&)> paint;  // empty once a thread took it
+  bool finished = false;                // `pixels` holds the picture
+  std::vector<std::uint8_t> pixels;
+  std::atomic<bool> taken{false};  // the texture holds the picture
+
+  // Paints on this thread if no other took the painting yet; with it done,
+  // `pixels` holds the picture. Called with `lock` held.
+  void paint_or_wait(std::unique_lock<std::mutex>& lock) {
+    if (paint) {
+      auto p = std::exchange(paint, nullptr);
+      lock.unlock();
+      Texture scratch(name, width, height);
+      p(scratch);
+      lock.lock();
+      pixels = std::move(scratch.pixels);
+      finished = true;
+      finished_cv.notify_all();
+    }
+    finished_cv.wait(lock, [this] { return finished; });
+  }
+};
+
+namespace {
+
+// The workers that paint textures ahead of their first use: a few, so that
+// a scene that shows much new art at once finds most of it done, yet fewer
+// than the cores, so that the frames go on meanwhile.
+class PaintAhead {
+ public:
+  static PaintAhead& get() {
+    static PaintAhead instance;
+    return instance;
+  }
+  ~PaintAhead() {
+    {
+      const std::lock_guard lock(mutex_);
+      stop_ = true;
+      queue_.clear();
+    }
+    wake_.notify_all();
+    for (std::thread& w : workers_) w.join();
+  }
+  void set(bool on) {
+    const std::lock_guard lock(mutex_);
+    on_ = on;
+    if (!on) queue_.clear();
+  }
+  void add(const std::shared_ptr<Texture::PaintJob>& job) {
+    {
+      const std::lock_guard lock(mutex_);
+      if (!on_ || stop_) return;
+      queue_.push_back(job);
+      if (workers_.empty()) {
+        const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+        for (unsigned i = 0; i < std::min(3u, cores - 1); ++i) workers_.emplace_back([this] { work(); });
+      }
+    }
+    wake_.notify_one();
+  }
+
+ private:
+  void work() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+      wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+      if (stop_) return;
+      // A texture let go of before its turn is not painted.
+      const std::shared_ptr<Texture::PaintJob> job = queue_.front().lock();
+      queue_.pop_front();
+      if (!job) continue;
+      lock.unlock();
+      {
+        std::unique_lock job_lock(job->mutex);
+        job->paint_or_wait(job_lock);
+      }
+      lock.lock();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::weak_ptr<Texture::PaintJob>> queue_;
+  bool on_ = false;
+  bool stop_ = false;
+  std::vector<std::thread> workers_;
+};
+
+}  // namespace
+
+void Texture::paint_ahead(bool on) { PaintAhead::get().set(on); }
+
 void Texture::paint_later(std::function<void(Texture&)> paint) {
-  paint_ = std::move(paint);
+  paint_ = std::make_shared<PaintJob>();
+  paint_->name = name;
+  paint_->width = width;
+  paint_->height = height;
+  paint_->paint = std::move(paint);
   pixels.clear();
   pixels.shrink_to_fit();
+  PaintAhead::get().add(paint_);
 }
 
 const std::vector<std::uint8_t>& Texture::painted() const {
-  if (paint_) {
-    // The painter runs once, on the texture it was given for (which the
-    // shared pointer keeps non-const); painting through set_pixel must not
-    // start it again.
-    auto paint = std::exchange(paint_, nullptr);
-    auto& self = const_cast<Texture&>(*this);
-    self.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 255);
-    paint(self);
+  if (paint_ && !paint_->taken.load(std::memory_order_acquire)) {
+    // The painter runs once, here or on the worker, on a scratch texture;
+    // the first caller after it is done takes its picture.
+    std::unique_lock lock(paint_->mutex);
+    paint_->paint_or_wait(lock);
+    if (!paint_->taken.load(std::memory_order_relaxed)) {
+      const_cast<Texture&>(*this).pixels = std::move(paint_->pixels);
+      paint_->taken.store(true, std::memory_order_release);
+    }
   }
   return pixels;
 }

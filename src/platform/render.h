@@ -51,12 +51,24 @@ struct Texture {
   /// are asked for, through pixel(), set_pixel() or painted(). A headless
   /// run never draws, so never paints. Until then `pixels` is empty.
   void paint_later(std::function<void(Texture&)> paint);
-  /// `pixels`, painted now if that was left for later. Backends read the
-  /// pixels through this.
+  /// `pixels`, painted now if that was left for later (or, if a worker is
+  /// painting it, once it is done). Backends read the pixels through this.
   const std::vector<std::uint8_t>& painted() const;
 
+  /// While on (a renderer that draws turns it on), every texture left for
+  /// later is also painted soon, in the order they were made, by a few
+  /// worker threads: a world that draws finds most of its art painted when
+  /// it first shows instead of painting it all inside one frame. A painter
+  /// then runs on a worker, on a scratch texture of the same name and size,
+  /// and must read other textures only through pixel() or painted(). Off
+  /// drops the paintings not yet started (they are painted when first needed).
+  static void paint_ahead(bool on);
+
+  /// The painting left for later, shared with the worker (render.cpp).
+  struct PaintJob;
+
  private:
-  mutable std::function<void(Texture&)> paint_;
+  std::shared_ptr<PaintJob> paint_;
 };
 using TextureRef = std::shared_ptr<Texture>;
 

@@ -150,6 +150,49 @@ TEST(MadeWhenNeeded, TexturesPaintOnceOnFirstUseWithTheSamePicture) {
   EXPECT_EQ(drawn_over->pixel(1, 1), engine::Vec4(0.0f));
 }
 
+// Painted ahead on the workers, a texture is painted once and looks as if
+// painted at once, also when its painter reads another texture left for later
+// (which the worker or the reader may be painting at the same moment).
+TEST(MadeWhenNeeded, TexturesPaintedAheadOnWorkersLookTheSame) {
+  std::atomic<int> paints{0};
+  auto gradient = [&paints](engine::Texture& t) {
+    ++paints;
+    for (int y = 0; y < t.height; ++y) {
+      for (int x = 0; x < t.width; ++x) t.set_pixel(x, y, engine::Vec4(x / 32.0f, y / 32.0f, 0.25f, 1.0f));
+    }
+  };
+  auto darker = [&paints](const engine::TextureRef& source) {
+    return [&paints, source](engine::Texture& t) {
+      ++paints;
+      for (int y = 0; y < t.height; ++y) {
+        for (int x = 0; x < t.width; ++x) t.set_pixel(x, y, source->pixel(x, y) * 0.5f);
+      }
+    };
+  };
+  auto now = std::make_shared<engine::Texture>("now", 32, 32);
+  gradient(*now);
+  auto now_darker = std::make_shared<engine::Texture>("now darker", 32, 32);
+  darker(now)(*now_darker);
+  paints = 0;
+
+  engine::Texture::paint_ahead(true);
+  std::vector<engine::TextureRef> sources, darkened;
+  for (int i = 0; i < 8; ++i) {
+    sources.push_back(std::make_shared<engine::Texture>("source", 32, 32));
+    sources.back()->paint_later(gradient);
+    darkened.push_back(std::make_shared<engine::Texture>("darker", 32, 32));
+    darkened.back()->paint_later(darker(sources.back()));
+  }
+  // Read in the reverse order, so that some are read before a worker has
+  // started them and some while it paints them.
+  for (int i = 7; i >= 0; --i) {
+    EXPECT_EQ(darkened[static_cast<std::size_t>(i)]->painted(), now_darker->pixels);
+    EXPECT_EQ(sources[static_cast<std::size_t>(i)]->painted(), now->pixels);
+  }
+  engine::Texture::paint_ahead(false);
+  EXPECT_EQ(paints.load(), 16) << "each painted once";
+}
+
 TEST(MadeWhenNeeded, ClipsKnowTheirLengthAndAreMadeOnceWhenFirstHeard) {
   int makes = 0;
   auto clip_of = [&makes] {

@@ -1040,7 +1040,7 @@ GlRenderer::GlRenderer(World& world, Window& window, const GlRendererSettings&)
   gpu_->stats = &stats_;
 }
 
-GlRenderer::~GlRenderer() = default;
+GlRenderer::~GlRenderer() { Texture::paint_ahead(false); }
 
 std::unique_ptr<GlRenderer> GlRenderer::create(World& world, Window& window, const GlRendererSettings& settings) {
   Log& log = world.log();
@@ -1071,6 +1071,9 @@ std::unique_ptr<GlRenderer> GlRenderer::create(World& world, Window& window, con
   if (r->shadows_.resolution > 0 && !gpu.ensure_shadow_map(r->shadows_.resolution)) r->shadows_.resolution = 0;
   if (gpu.software) gpu.warm_up();
   gpu.check_errors("starting the renderer");
+  // Art made from now on is painted on a worker before it is first drawn,
+  // so that building a scene full of it does not stall a frame.
+  Texture::paint_ahead(true);
   if (gpu.software && settings.msaa_samples < 0)
     log.info("software rasteriser: drawing without multisampling, {0}x{0} shadows", r->shadows_.resolution);
   return r;
