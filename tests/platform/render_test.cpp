@@ -99,6 +99,36 @@ TEST_P(Rendering, ScreenshotShowsSkyAboveGroundAndTheBoxInView) {
   EXPECT_EQ(world().log().count(engine::LogLevel::error), 0u);
 }
 
+// Without multisampling the game draws its frame straight into the window
+// instead of copying one of its own there: the picture is the same (the
+// screenshot is read before the window shows it), and a read-back after the
+// window showed it is refused, not made up.
+TEST_P(Rendering, AFrameDrawnStraightIntoTheWindowLooksAsACopiedOne) {
+  auto shot_of = [](WindowedWorld& w, const std::filesystem::path& path) {
+    const auto scene = testing_support::build_demo_scene(w.world());
+    w.frames(2);
+    w->renderer().request_screenshot(path);
+    w.frames(1);
+    return read_png(path);
+  };
+  testing_support::TempDir dir;
+  const FrameImage copied = shot_of(*w_, dir / "copied.png");
+  w_.reset();
+  const engine::GlRendererSettings straight{.msaa_samples = 1, .keep_frames = false};
+  WindowedWorld w(GetParam(), straight);
+  ASSERT_TRUE(w.ok());
+  const FrameImage direct = shot_of(w, dir / "direct.png");
+  ASSERT_EQ(direct.width, copied.width);
+  ASSERT_EQ(direct.height, copied.height);
+  ASSERT_EQ(copied.rgba.size(), direct.rgba.size());
+  std::size_t off = 0;
+  for (std::size_t i = 0; i < copied.rgba.size(); ++i) off += std::abs(copied.rgba[i] - direct.rgba[i]) > 2 ? 1 : 0;
+  EXPECT_LT(off, copied.rgba.size() / 1000) << "channels off by more than 2";
+  EXPECT_EQ(w->log().count(engine::LogLevel::error), 0u);
+  EXPECT_TRUE(w.renderer().read_last_frame().rgba.empty());
+  EXPECT_TRUE(w->log().contains("nothing to read back"));
+}
+
 TEST_P(Rendering, SunLightsFrontFacesAndShadowsWhatIsBehind) {
   using namespace engine;
   engine::Scene& scene = world().scene();

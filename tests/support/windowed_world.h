@@ -27,11 +27,12 @@ inline bool display_available() {
 class WindowedWorld {
  public:
   /// A window at 1280x720 without vsync, with the backends the game
-  /// installs; check ok() before use.
+  /// installs, keeping its frames for read_last_frame(); check ok() before use.
   explicit WindowedWorld(bool gles = false, engine::WorldConfig config = {}) : world_(config) {
     prepare();
-    ok_ = engine::install_windowed_backends(world_,
-                                            engine::WindowedBackendOptions{.window = {.gles = gles, .vsync = false}});
+    ok_ = engine::install_windowed_backends(
+        world_,
+        engine::WindowedBackendOptions{.window = {.gles = gles, .vsync = false}, .renderer = {.keep_frames = true}});
   }
 
   /// The same with chosen renderer settings (and silent audio).

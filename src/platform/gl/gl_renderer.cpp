@@ -143,9 +143,13 @@ struct GlRenderer::Gpu {
   std::uint32_t quad_capacity = 0;
 
   // The frame's own targets: multisampled colour and depth, and a plain
-  // colour copy that the window and screenshots read.
+  // colour copy that the window and screenshots read. Without multisampling
+  // and without read-backs after the fact, the frame is drawn in the
+  // window's back buffer instead (`to_window`; every target is 0).
   int wanted_samples = 4;
   int samples = 1;
+  bool keep_frames = false;
+  bool to_window = false;
   glm::ivec2 target_size{0, 0};
   GLuint scene_fbo = 0, scene_color = 0, scene_depth = 0;
   GLuint resolve_fbo = 0, resolve_color = 0;
@@ -182,6 +186,7 @@ struct GlRenderer::Gpu {
   Program& program(ProgramKind k) { return programs[static_cast<std::size_t>(k)]; }
   void create_buffers();
   bool ensure_targets(glm::ivec2 size);
+  bool window_has_depth();
   void free_targets();
   bool ensure_shadow_map(int resolution);
   void ensure_quad_indices(std::uint32_t quads);
@@ -399,10 +404,20 @@ void GlRenderer::Gpu::free_targets() {
   target_size = {0, 0};
   frame_drawn = false;
   resolved = false;
+  to_window = false;
+}
+
+bool GlRenderer::Gpu::window_has_depth() {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  GLint bits = 0;
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &bits);
+  // A window without depth answers with an error on some drivers.
+  while (glGetError() != GL_NO_ERROR) {}
+  return bits >= 24;
 }
 
 bool GlRenderer::Gpu::ensure_targets(glm::ivec2 size) {
-  if (size == target_size && scene_fbo) return true;
+  if (size == target_size && (scene_fbo || to_window)) return true;
   free_targets();
   auto make = [&](int count) {
     glGenRenderbuffers(1, &scene_color);
@@ -432,6 +447,13 @@ bool GlRenderer::Gpu::ensure_targets(glm::ivec2 size) {
   GLint max_samples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &max_samples);
   samples = std::clamp(wanted_samples, 1, std::max(1, static_cast<int>(max_samples)));
+  if (samples == 1 && !keep_frames && window_has_depth()) {
+    // A copy of the whole frame costs a software rasteriser as much as a
+    // full-screen layer: the frame goes straight into the window.
+    to_window = true;
+    target_size = size;
+    return true;
+  }
   if (!make(samples)) {
     free_targets();
     if (samples > 1) {
@@ -762,6 +784,7 @@ void GlRenderer::Gpu::resolve() {
 void GlRenderer::Gpu::present_to_window(glm::ivec2 size) {
   resolved = false;
   frame_drawn = true;
+  if (to_window) return;  // drawn there already
   // A copy writes every pixel of the window.
   ++pass_of(*stats, RenderPass::present).draw_calls;
   if (count_pixels) pass_of(*stats, RenderPass::present).pixels = static_cast<std::int64_t>(size.x) * size.y;
@@ -1011,7 +1034,7 @@ FrameImage GlRenderer::Gpu::read_pixels() {
   std::vector<std::uint8_t> bottom_up(row * static_cast<std::size_t>(image.height));
   resolve();
   glBindFramebuffer(GL_READ_FRAMEBUFFER, samples > 1 ? resolve_fbo : scene_fbo);
-  glReadBuffer(GL_COLOR_ATTACHMENT0);
+  glReadBuffer(to_window ? GL_BACK : GL_COLOR_ATTACHMENT0);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, bottom_up.data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -1062,6 +1085,7 @@ std::unique_ptr<GlRenderer> GlRenderer::create(World& world, Window& window, con
                  renderer.find("Software Rasterizer") != std::string_view::npos;
   // GL ES 3.0 answers only whether any sample passed, not how many.
   gpu.count_pixels = settings.count_pixels && !gles;
+  gpu.keep_frames = settings.keep_frames;
   gpu.wanted_samples = settings.msaa_samples >= 0 ? settings.msaa_samples : (gpu.software ? 1 : 4);
   r->shadows_.resolution = settings.shadow_resolution >= 0 ? settings.shadow_resolution : (gpu.software ? 1024 : 2048);
   // The constructor made this the world's renderer; a failed start leaves
@@ -1115,7 +1139,8 @@ void GlRenderer::render() {
   if (!screenshot_path_.empty() && gpu_->frame_drawn) {
     const std::filesystem::path path = std::move(screenshot_path_);
     screenshot_path_.clear();
-    if (write_png(path, read_last_frame())) {
+    // Read before the window shows it: the back buffer still holds it.
+    if (write_png(path, gpu_->read_pixels())) {
       world_.log().info("screenshot written to {}", path.string());
     } else {
       world_.log().error("cannot write the screenshot to {}", path.string());
@@ -1140,7 +1165,7 @@ RenderMemory GlRenderer::memory() const {
   m.shadow_map = gpu_->shadow_map ? shadow * shadow * 4 : 0;
   const auto pixels = static_cast<std::size_t>(gpu_->target_size.x) * static_cast<std::size_t>(gpu_->target_size.y);
   const auto samples = static_cast<std::size_t>(std::max(1, gpu_->samples));
-  m.frame_targets = pixels * samples * 8 + (gpu_->resolve_color ? pixels * 4 : 0);
+  m.frame_targets = gpu_->to_window ? 0 : pixels * samples * 8 + (gpu_->resolve_color ? pixels * 4 : 0);
   return m;
 }
 
@@ -1149,6 +1174,14 @@ bool GlRenderer::request_screenshot(const std::filesystem::path& path) {
   return true;
 }
 
-FrameImage GlRenderer::read_last_frame() { return gpu_->read_pixels(); }
+FrameImage GlRenderer::read_last_frame() {
+  if (gpu_->to_window) {
+    // The window has shown the frame; what its back buffer holds now is
+    // undefined.
+    world_.log().error("the frame went straight to the window: nothing to read back (keep_frames)");
+    return {};
+  }
+  return gpu_->read_pixels();
+}
 
 }  // namespace engine

@@ -88,6 +88,11 @@ struct GlRendererSettings {
   /// Benchmarks: count the pixels each pass writes with occlusion queries
   /// (OpenGL 3.3 only). Each frame then waits for the GPU: never in the game.
   bool count_pixels = false;
+  /// Tests and tools: draw each frame into a target of the renderer's own and
+  /// copy it to the window, so that read_last_frame() can read it after the
+  /// window showed it. Otherwise a frame without multisampling is drawn
+  /// straight into the window's back buffer, which saves the copy.
+  bool keep_frames = false;
 };
 
 class GlRenderer : public Renderer {
@@ -106,7 +111,8 @@ class GlRenderer : public Renderer {
   /// says where, or why not).
   bool request_screenshot(const std::filesystem::path& path) override;
 
-  /// The last frame drawn (empty before the first).
+  /// The last frame drawn (empty before the first, and, with one error line,
+  /// when frames go straight to the window: see `keep_frames`).
   FrameImage read_last_frame();
   const RenderStats& stats() const { return stats_; }
   /// What the renderer holds now (walks its caches: for benchmarks).

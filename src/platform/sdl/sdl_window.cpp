@@ -111,13 +111,14 @@ std::unique_ptr<SdlWindow> SdlWindow::open(World& world, const WindowSettings& s
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   }
-  // The renderer draws into its own multisampled framebuffer and copies the
-  // result here, so the window's framebuffer needs colour only.
+  // The renderer draws a multisampled frame into its own framebuffer and
+  // copies it here; a frame without multisampling it draws here directly,
+  // which needs a depth buffer.
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 
   const char* api = settings.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
