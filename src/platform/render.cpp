@@ -83,11 +83,15 @@ class PaintAhead {
     on_ = on;
     if (!on) queue_.clear();
   }
-  void add(const std::shared_ptr<Texture::PaintJob>& job) {
+  void add(const std::shared_ptr<Texture::PaintJob>& job, bool first = false) {
     {
       const std::lock_guard lock(mutex_);
       if (!on_ || stop_) return;
-      queue_.push_back(job);
+      if (first) {
+        queue_.push_front(job);
+      } else {
+        queue_.push_back(job);
+      }
       if (workers_.empty()) {
         const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
         for (unsigned i = 0; i < std::min(3u, cores - 1); ++i) workers_.emplace_back([this] { work(); });
@@ -108,8 +112,10 @@ class PaintAhead {
       if (!job) continue;
       lock.unlock();
       {
+        // Taken already (by a reader, or by another worker when it was put
+        // first): nothing to wait for here.
         std::unique_lock job_lock(job->mutex);
-        job->paint_or_wait(job_lock);
+        if (job->paint) job->paint_or_wait(job_lock);
       }
       lock.lock();
     }
@@ -126,6 +132,15 @@ class PaintAhead {
 }  // namespace
 
 void Texture::paint_ahead(bool on) { PaintAhead::get().set(on); }
+
+void Texture::paint_first() const {
+  if (!paint_ || paint_->taken.load(std::memory_order_acquire)) return;
+  {
+    const std::lock_guard lock(paint_->mutex);
+    if (!paint_->paint) return;
+  }
+  PaintAhead::get().add(paint_, true);
+}
 
 void Texture::paint_later(std::function<void(Texture&)> paint) {
   paint_ = std::make_shared<PaintJob>();

@@ -63,6 +63,10 @@ struct Texture {
   /// and must read other textures only through pixel() or painted(). Off
   /// drops the paintings not yet started (they are painted when first needed).
   static void paint_ahead(bool on);
+  /// Puts this texture's painting at the front of the workers' queue if it
+  /// still waits there: the renderer asks this of the textures a frame is
+  /// about to draw, so that they are painted side by side, not in turn.
+  void paint_first() const;
 
   /// The painting left for later, shared with the worker (render.cpp).
   struct PaintJob;

@@ -941,6 +941,13 @@ void GlRenderer::Gpu::submit(const gl::FrameLists& lists, glm::ivec2 size) {
     glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(gl::FrameUniforms), &lists.uniforms);
     glBindBufferBase(GL_UNIFORM_BUFFER, kFrameBlock, frame_ubo);
   }
+  // Art still being painted that this frame draws is painted first, on
+  // all the workers at once, while the frame draws what it has.
+  for (const auto* draws : {&lists.opaque, &lists.transparent}) {
+    for (const gl::MeshDraw& d : *draws) {
+      if (const TextureRef& t = d.renderer->material->main_texture()) t->paint_first();
+    }
+  }
   const bool shadows = lists.has_camera && lists.shadows && shadow_resolution > 0 && shadow_map;
   if (shadows) {
     begin_pass(RenderPass::shadow);
