@@ -784,7 +784,11 @@ void GlRenderer::Gpu::resolve() {
 void GlRenderer::Gpu::present_to_window(glm::ivec2 size) {
   resolved = false;
   frame_drawn = true;
-  if (to_window) return;  // drawn there already
+  if (to_window) {
+    // Drawn there already: no copy.
+    if (count_pixels) pass_of(*stats, RenderPass::present).pixels = 0;
+    return;
+  }
   // A copy writes every pixel of the window.
   ++pass_of(*stats, RenderPass::present).draw_calls;
   if (count_pixels) pass_of(*stats, RenderPass::present).pixels = static_cast<std::int64_t>(size.x) * size.y;
