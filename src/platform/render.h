@@ -42,6 +42,10 @@ struct Texture {
   std::uint64_t id = 0;
 
   Texture(std::string name, int width, int height);
+  /// One texture, one painting: a copy would share the painting left for
+  /// later, and only one of the two would receive its pixels.
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
   void set_pixel(int x, int y, Vec4 rgba);  ///< components in [0, 1]
   Vec4 pixel(int x, int y) const;
   void touch() { ++version; }
