@@ -146,6 +146,33 @@ TEST_F(LoaderTest, EachModePicksItsLook) {
   EXPECT_EQ(world().renderer().sky(), mm().sky[static_cast<std::size_t>(mm().RandomChangeSky)]);
 }
 
+// Nothing headless draws, so nothing paints the world's painted surfaces:
+// neither the scenery of the modes nor a level's own, however long the
+// ride. They are painted, at their size, when first drawn.
+TEST_F(LoaderTest, AHeadlessRideLeavesEveryDrawnSurfaceUnpainted) {
+  MenuManager::m2 = true;
+  mm().LoadLevel(16);
+  run_until_loaded();
+  run(3.0);
+  std::set<const engine::Texture*> seen;
+  for (const engine::Object* root : world().scene().roots()) {
+    for (const auto* mesh : root->get_components_in_children<engine::MeshRenderer>(true)) {
+      if (!mesh->material || !mesh->material->main_texture()) continue;
+      const engine::Texture& texture = *mesh->material->main_texture();
+      // Plain colours (a few texels) are filled as they are made.
+      if (texture.width * texture.height <= 64 || !seen.insert(&texture).second) continue;
+      EXPECT_TRUE(texture.pixels.empty()) << texture.name;
+    }
+  }
+  for (const auto& texture : mm().Envtex) EXPECT_TRUE(texture->pixels.empty()) << texture->name;
+  for (const auto& texture : mm().M2Ramptex) EXPECT_TRUE(texture->pixels.empty()) << texture->name;
+  EXPECT_GT(seen.size(), 20u) << "the scenery of mode 2 and the level are drawn with textures";
+
+  const engine::TextureRef& hills = mm().Envtex[0];
+  EXPECT_EQ(hills->painted().size(), static_cast<std::size_t>(hills->width * hills->height * 4));
+  EXPECT_NE(hills->pixel(10, 10), hills->pixel(200, 120)) << "painted with hills, not left blank";
+}
+
 TEST(DirectStart, TakesTheLevelsModeAndSceneryAndLoadsIt) {
   const struct {
     int level;
