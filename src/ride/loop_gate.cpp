@@ -10,8 +10,8 @@ void LoopGate::fixed_update() {
   // In the loop's own frame, centred on the middle of the loop.
   const engine::Vec3 centre = object().position() + object().rotation() * engine::Vec3(0.0f, radius, 0.0f);
   const engine::Vec3 at = glm::inverse(object().rotation()) * (bike->body->position() - centre);
-  if (!over_top_ && at.x < 0.0f && at.y > 0.0f) {
-    set(true);  // over the top and coming down the near side
+  if (!over_top_ && at.x < 0.0f && at.x >= -radius - 1.0f && at.y > 0.0f) {
+    set(true);  // over the top and coming down the near side (not before the loop, up a hill)
   } else if (over_top_ && at.x < -radius - 1.0f) {
     set(false);  // back before the loop: the way in again
   }

@@ -100,6 +100,20 @@ TEST_F(LoopCourse, TheBikeRidesInRoundAndOut) {
   EXPECT_TRUE(level->find_child("Loop")->get_component<LoopGate>()->over_the_top());
 }
 
+// Far before the loop and higher than its middle (a course that comes down
+// to it from a hill) the bike is not over the top: the gate stays as it is
+// and rebuilds no stretch.
+TEST_F(LoopCourse, TheGateStaysShutForABikeHighUpBeforeTheLoop) {
+  world->scene().instantiate(content::bike_template(), {20.0f, 12.0f, 0.0f}, engine::identity_rotation());
+  ASSERT_NE(Motorcycle_Controller::Instance.get(), nullptr);
+  auto* gate = level->find_child("Loop")->get_component<LoopGate>();
+  for (int frame = 0; frame < 10; ++frame) {
+    world.frames(1);
+    EXPECT_FALSE(gate->over_the_top()) << "frame " << frame;
+    EXPECT_TRUE(gate->way_up->enabled()) << "frame " << frame;
+  }
+}
+
 // A sign is a board on posts with its words on the face towards the camera;
 // nothing of it is solid.
 TEST_F(LoopCourse, ASignIsABoardWithItsWordsAndNothingToHit) {
