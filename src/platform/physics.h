@@ -311,6 +311,9 @@ class PhysicsWorld : public System {
 
   /// Steps taken so far.
   virtual std::uint64_t steps() const = 0;
+  /// Bodies built or rebuilt so far (a new shape, mass or kind rebuilds a
+  /// body): work that a steady scene should not repeat step after step.
+  virtual std::uint64_t body_builds() const { return 0; }
   /// Bytes the physics world holds for its bodies, shapes, joints and
   /// contacts, as far as it can count them (benchmarks print it).
   virtual std::size_t memory_bytes() const { return 0; }

@@ -405,6 +405,29 @@ TEST_F(PhysicsTest, AKinematicPlatformMovedByCodeCarriesWhatRestsOnIt) {
   EXPECT_NEAR(crate.position().x - platform.position().x, 0.0f, 0.3f) << "it rode along";
 }
 
+// A hammer far down a course: a kinematic body turned by code each step,
+// its head and handle colliders on child objects. Swinging it moves the
+// body, not its shape, so it is built once; moving the head within it
+// builds it again, once.
+TEST_F(PhysicsTest, ASwingingHammerIsBuiltOnceUntilItsShapeChanges) {
+  Object& pivot = scene.create("hammer");
+  pivot.set_position({1234.5f, 37.25f, 0.0f});
+  pivot.add_component<RigidBody>().set_kinematic(true);
+  box("handle", {1234.5f, 33.25f, 0.0f}, {0.3f, 8.0f, 0.3f}, 0.0f, &pivot);
+  Object& head = box("head", {1234.5f, 29.0f, 0.0f}, {2.5f, 1.5f, 1.5f}, 0.0f, &pivot);
+  steps(1);
+  const std::uint64_t built = physics.body_builds();
+  EXPECT_GE(built, 1u);
+  for (int i = 1; i <= 120; ++i) {
+    pivot.set_euler_degrees({0.0f, 0.0f, 40.0f * std::sin(0.05f * static_cast<float>(i))});
+    steps(1);
+  }
+  EXPECT_EQ(physics.body_builds(), built) << "a swing leaves the shape as it is";
+  head.set_local_position(head.local_position() + Vec3(0.0f, 1.0f, 0.0f));
+  steps(3);
+  EXPECT_EQ(physics.body_builds(), built + 1) << "the head moved within the hammer";
+}
+
 TEST_F(PhysicsTest, MovingAnObjectTeleportsItsBodiesKeepingTheirVelocity) {
   Object& root = scene.create("root");
   Object& a = box("a", {0, 10, 0}, {1, 1, 1}, 1.0f, &root);

@@ -236,6 +236,20 @@ void near_callback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, co
   for (int i = 0; i < manifolds.size(); ++i) settle_ball_contacts(*manifolds[i]);
 }
 
+}  // namespace
+
+std::pair<Vec3, Quat> pose_in_body(const Object& o, const Object& body) {
+  Vec3 position(0.0f);
+  Quat rotation = identity_rotation();
+  for (const Object* at = &o; at && at != &body; at = at->parent()) {
+    position = at->local_position() + at->local_rotation() * (at->local_scale() * position);
+    rotation = at->local_rotation() * rotation;
+  }
+  return {body.lossy_scale() * position, rotation};
+}
+
+namespace {
+
 bool same_transform(const btTransform& a, const btTransform& b) {
   return (a.getOrigin() - b.getOrigin()).length2() < 1e-12f &&
          std::abs(std::abs(a.getRotation().dot(b.getRotation())) - 1.0f) < 1e-7f;
@@ -845,6 +859,7 @@ void BulletPhysics::add_body_to_world(BodyData& b) {
 
 void BulletPhysics::rebuild_body(BodyData& b) {
   b.dirty = false;
+  ++body_builds_;
   remove_body_from_world(b);
   RigidBody& body = *b.body;
   b.children.clear();
@@ -1247,10 +1262,13 @@ void BulletPhysics::follow_moved_objects(const std::vector<ObjectRef>& moved) {
             continue;
           }
           if (c->body) {
-            // A collider moved within its body: its place in the compound changed.
-            const btTransform in_body =
-                object_transform(c->body->body->object()).inverse() * object_transform(*o) * c->shape_offset;
-            if (!same_transform(in_body, c->in_body)) {
+            // A collider moved within its body: its place in the compound
+            // changed. Told from the local poses between them, which stay as
+            // they are while the body alone moves (its world pose and the
+            // collider's, taken apart, differ in their last bits at every
+            // turn of a swinging hammer).
+            const auto [position, rotation] = pose_in_body(*o, c->body->body->object());
+            if (position != c->built_position_in_body || rotation != c->built_rotation_in_body) {
               c->dirty = true;
               dirty_ = true;
             }

@@ -37,6 +37,12 @@ class BulletPhysics;
 
 enum class OwnerKind : int { body = 1, collider = 2 };
 
+/// Where `o` sits in the frame of `body` (one of its ancestors, or itself),
+/// from the local poses between them: position in metres of the body's
+/// world scale, rotation. Exactly the same while those local poses are,
+/// however the body moves.
+std::pair<Vec3, Quat> pose_in_body(const Object& o, const Object& body);
+
 struct ColliderData {
   Collider* collider = nullptr;
   BulletPhysics* world = nullptr;
@@ -50,11 +56,15 @@ struct ColliderData {
   float volume = 0.0f;                                    // cubic metres, shares out the body's mass
   btTransform shape_offset = btTransform::getIdentity();  // shape frame in the collider's object frame
   btTransform in_body = btTransform::getIdentity();       // shape frame in the body's object frame, as built
-  BodyData* body = nullptr;                               // the body whose shape holds it (non-triggers)
-  BodyData* rides_on = nullptr;                           // the body a trigger moves with
-  int child_index = -1;                                   // in the body's compound; -1: the body's only shape
-  std::unique_ptr<btCollisionObject> own;                 // static colliders and triggers
-  std::uint64_t placed_at_step = 0;                       // triggers: the step whose start last moved it
+  // The collider's object in the body's object, from the local poses between
+  // them, as built: see pose_in_body.
+  Vec3 built_position_in_body{0.0f};
+  Quat built_rotation_in_body{1.0f, 0.0f, 0.0f, 0.0f};
+  BodyData* body = nullptr;                // the body whose shape holds it (non-triggers)
+  BodyData* rides_on = nullptr;            // the body a trigger moves with
+  int child_index = -1;                    // in the body's compound; -1: the body's only shape
+  std::unique_ptr<btCollisionObject> own;  // static colliders and triggers
+  std::uint64_t placed_at_step = 0;        // triggers: the step whose start last moved it
   bool dirty = true;
 };
 
@@ -127,6 +137,7 @@ class BulletPhysics final : public PhysicsWorld {
   std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float max_distance,
                                     std::uint32_t layer_mask) const override;
   std::uint64_t steps() const override { return steps_; }
+  std::uint64_t body_builds() const override { return body_builds_; }
   std::size_t memory_bytes() const override;
 
   void body_enabled(RigidBody& body) override;
@@ -241,6 +252,7 @@ class BulletPhysics final : public PhysicsWorld {
   std::vector<Event> events_;
 
   std::uint64_t steps_ = 0;
+  std::uint64_t body_builds_ = 0;
   // Interpolation: the physics clock against the game clock.
   int steps_expected_ = 0;
   int steps_this_frame_ = 0;

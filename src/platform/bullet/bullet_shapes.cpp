@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace engine::bullet {
 namespace {
@@ -131,9 +132,12 @@ void BulletPhysics::compute_mass(BodyData& b, btVector3& inertia) {
   const btScalar mass = std::max(body.mass, 1e-4f);
   b.built_mass = body.mass;
   b.built_center = body.center_of_mass;
-  const btTransform to_body_object = object_transform(body.object()).inverse();
+  // From the local poses between each collider and the body, not their
+  // world poses: the shape comes out the same wherever the body is when it
+  // is built (a swinging hammer, a replay ridden again).
   for (ColliderData* c : b.children) {
-    c->in_body = to_body_object * object_transform(c->collider->object()) * c->shape_offset;
+    std::tie(c->built_position_in_body, c->built_rotation_in_body) = pose_in_body(c->collider->object(), body.object());
+    c->in_body = btTransform(to_bt(c->built_rotation_in_body), to_bt(c->built_position_in_body)) * c->shape_offset;
   }
 
   // Mass shared out by volume; each shape's centre is its frame's origin.
