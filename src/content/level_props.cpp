@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -65,7 +66,14 @@ engine::MeshRef face_quad(Vec2 size) {
   return mesh;
 }
 
-// The game's bold font, read once, for every sign.
+// The game's bold font, read once, for every sign. Signs are painted on the
+// renderer's painter threads, and a font remembers its measures and packs
+// its glyphs as it goes: one sign at a time uses it, under this lock.
+std::mutex& sign_font_lock() {
+  static std::mutex lock;
+  return lock;
+}
+
 engine::Font& sign_font() {
   struct Quiet {
     engine::Log log;
@@ -90,6 +98,7 @@ void paint_sign(engine::Texture& face, const std::string& text) {
       face.set_pixel(x, y, rim ? border : board);
     }
   }
+  const std::lock_guard<std::mutex> hold(sign_font_lock());
   engine::Font& font = sign_font();
   if (!font.loaded() || text.empty()) return;
   // The largest size at which every line fits inside the border: first
