@@ -330,6 +330,25 @@ class Level:
         """A low mine on the ground at x, to hop over."""
         return self.bomb(x, name=name or self._name("Mine"), size=(0.8, 0.4, 0.8))
 
+    def mines(self, count=2, spacing=24.0, before=25.0, after=30.0, pair=False):
+        """Mines on a flat run, `spacing` apart (a pair sits close enough to
+        clear in one hop); returns the first one's x."""
+        self.flat(before + spacing * (count - 1) + after)
+        x0 = self.x - after - spacing * (count - 1)
+        for i in range(count):
+            self.mine(x0 + i * spacing)
+            if pair:
+                self.mine(x0 + i * spacing + 1.2)
+        return x0
+
+    def kicker(self, name, material, before=30, after=45):
+        """A short wedge cut steep on a flat run, that throws the bike
+        nose-high; returns its x."""
+        self.flat(before + 1.2 + after)
+        x = self.x - after - 1.15
+        self.wedge(x, 1.15, 2.0, name=self._name(name), material=material)
+        return x
+
     def loop(self, x, name="Loop", radius=6.0, material=None):
         """A loop standing on flat ground with its foot at x: the bike rides
         in, round and out along the same ground, which must run flat for a

@@ -68,23 +68,8 @@ def gap(lv, width=16, lip=(6, 2.5), name="Pit"):
     return edge
 
 
-def mines(lv, count=2, spacing=24.0, before=25.0, after=30.0, pair=False):
-    """Mines on the flat to hop, `spacing` apart (a pair sits close enough to
-    clear in one hop)."""
-    lv.flat(before + spacing * (count - 1) + after)
-    x0 = lv.x - after - spacing * (count - 1)
-    for i in range(count):
-        lv.mine(x0 + i * spacing)
-        if pair:
-            lv.mine(x0 + i * spacing + 1.2)
-    return x0
-
-
 def steep_kicker(lv, before=30, after=45):
-    lv.flat(before + 1.2 + after)
-    x = lv.x - after - 1.15
-    lv.wedge(x, 1.15, 2.0, name=lv._name("SteepKicker"), material="metal")
-    return x
+    return lv.kicker("SteepKicker", "metal", before, after)
 
 
 def hammer(lv, lead=44, bomb=False, before=60, after=40, name="Hammer"):
@@ -238,13 +223,13 @@ def level18():
     spine = lv.x
     lv.flat(20 + 20 + 30)
     lv.sign(lv.x - 10, "MINES: HOP THEM\nWITH SPACE")
-    m = mines(lv, 2, 30, before=35)
+    m = lv.mines(2, 30, before=35)
     cp2 = lv.x - 10
     l1 = loop(lv, 5.5, before=35)
     drop = lv.x
     lv.flat(40)
     funbox(lv, 12, 20, 12, 1.5, before=10)
-    mines(lv, 1, before=30, after=40)
+    lv.mines(1, before=30, after=40)
     end = lv.x
     runout(lv)
     lv.start()
@@ -278,7 +263,7 @@ def level19():
     p = press(lv)
     cp2 = lv.x - 5
     lv.flat(20).bumps(5, 0.7, 7)
-    m = mines(lv, 2, 28, before=30)
+    m = lv.mines(2, 28, before=30)
     loop(lv, 6.0, before=30)
     gap(lv, 12, lip=(6, 2.0), name="Ditch")
     lv.flat(60)
@@ -315,7 +300,7 @@ def level20():
     loop(lv, 6.0, before=35)
     drop = lv.x
     lv.flat(30)
-    mines(lv, 1, before=30)
+    lv.mines(1, before=30)
     funbox(lv, 10, 24, 10, 2.0, before=10)
     loop(lv, 5.5, before=30, after=40)
     end = lv.x
@@ -341,7 +326,7 @@ def level21():
     b = hammer(lv, lead=8, bomb=True, before=60, name="Ball")
     wall(lv, 8, steep=60)
     lv.flat(40)
-    m = mines(lv, 2, 26, before=30)
+    m = lv.mines(2, 26, before=30)
     cp2 = lv.x - 20
     steep_kicker(lv)
     lv.ease(30, 5).flat(40)
@@ -380,7 +365,7 @@ def level22():
     table(lv, 9, 12, 12, name="WorksPit")
     lv.flat(40)
     loop(lv, 6.0, before=30)
-    m = mines(lv, 2, 26, before=30, pair=True)
+    m = lv.mines(2, 26, before=30, pair=True)
     cp3 = lv.x - 10
     lv.flat(30)
     funbox(lv, 10, 20, 10, 1.8, before=10)
@@ -420,7 +405,7 @@ def level23():
     table(lv, 10, 13, 12, lip=(5, 1.8), name="ParkPit")
     lv.flat(50)
     container_jump(lv, 2.5, 16, 3.0, before=20)
-    m = mines(lv, 2, 24, before=25, pair=True)
+    m = lv.mines(2, 24, before=25, pair=True)
     cp3 = lv.x - 10
     lv.flat(30)
     table(lv, 9, 12, 12, name="ParkPit")
@@ -449,7 +434,7 @@ def level24():
     loop(lv, 5.0, before=30, after=15)
     loop(lv, 5.5, before=10, after=40)
     cp1 = lv.x - 20
-    m1 = mines(lv, 2, 24, before=25)
+    m1 = lv.mines(2, 24, before=25)
     loop(lv, 7.0, before=40, after=50)
     steep_kicker(lv)
     cp2 = lv.x - 10
@@ -459,7 +444,7 @@ def level24():
     loop(lv, 6.0, before=30, after=15)
     loop(lv, 6.5, before=10, after=40)
     press(lv, before=60)
-    m2 = mines(lv, 2, 26, before=20, pair=True)
+    m2 = lv.mines(2, 26, before=20, pair=True)
     cp3 = lv.x - 10
     loop(lv, 6.0, before=35, after=30)
     funbox(lv, 10, 20, 10, 2.0, before=10)
@@ -486,7 +471,7 @@ def level25():
     p1 = press(lv, before=60, after=30)
     p2 = press(lv, before=60, after=40)
     cp1 = lv.x - 20
-    m1 = mines(lv, 2, 26, before=25)
+    m1 = lv.mines(2, 26, before=25)
     table(lv, 9, 12, 12, name="ShopPit")
     lv.flat(50)
     cp2 = lv.x - 20
@@ -498,7 +483,7 @@ def level25():
     lv.flat(30)
     table(lv, 10, 13, 12, lip=(5, 1.8), name="ShopPit")
     lv.flat(40)
-    m2 = mines(lv, 2, 24, before=25, pair=True)
+    m2 = lv.mines(2, 24, before=25, pair=True)
     steep_kicker(lv)
     loop(lv, 6.0, before=20, after=40)
     end = lv.x
@@ -547,7 +532,7 @@ def level26():
     h2 = hammer(lv, lead=8, before=50)
     table(lv, 9, 12, 12, name="DockPit")
     lv.flat(30)
-    m = mines(lv, 2, 26, before=25, pair=True)
+    m = lv.mines(2, 26, before=25, pair=True)
     steep_kicker(lv)
     loop(lv, 6.5, before=30)
     funbox(lv, 12, 24, 12, 2.0, before=10, material="hazard")
@@ -581,7 +566,7 @@ def level27():
     lv.flat(40)
     wall(lv, 8, steep=60)
     lv.flat(30)
-    m = mines(lv, 2, 24, before=25)
+    m = lv.mines(2, 24, before=25)
     cp3 = lv.x - 10
     b2 = hammer(lv, lead=8, bomb=True, before=60, name="Ball")
     steep_kicker(lv)
@@ -590,7 +575,7 @@ def level27():
     loop(lv, 6.0, before=30)
     cp4 = lv.x - 10
     p2 = press(lv, before=50)
-    m2 = mines(lv, 2, 24, before=25)
+    m2 = lv.mines(2, 24, before=25)
     end = lv.x
     runout(lv)
     lv.start()
@@ -618,7 +603,7 @@ def level28():
     h = hammer(lv, lead=44, before=50)
     table(lv, 9, 12, 12, name="StackGap")
     lv.flat(60)
-    m1 = mines(lv, 2, 24, before=25)
+    m1 = lv.mines(2, 24, before=25)
     cp2 = lv.x - 10
     lv.flat(20)
     table(lv, 10, 13, 12, lip=(5, 1.8), name="StackGap")
@@ -634,7 +619,7 @@ def level28():
     lv.flat(40)
     table(lv, 9, 12, 12, name="StackGap")
     lv.flat(60)
-    m2 = mines(lv, 2, 24, before=20, pair=True)
+    m2 = lv.mines(2, 24, before=20, pair=True)
     lv.slope(6, 2.5)
     lv.gap(22, dy=-5.5, name="YardEnd", material="ground_dirt")
     lv.slope(16, -3).flat(40)
@@ -666,7 +651,7 @@ def level29():
     b = hammer(lv, lead=44, bomb=True, before=50, name="Ball")
     c = crane_drop(lv, before=40)
     cp2 = lv.x - 10
-    m1 = mines(lv, 2, 24, before=25, pair=True)
+    m1 = lv.mines(2, 24, before=25, pair=True)
     table(lv, 10, 13, 12, lip=(5, 1.8), name="GauntletPit")
     lv.flat(40)
     loop(lv, 6.0, before=30, after=20)
@@ -680,7 +665,7 @@ def level29():
     lv.flat(20)
     table(lv, 11, 13, 12, lip=(5, 2.0), name="GauntletPit")
     lv.flat(40)
-    m2 = mines(lv, 3, 22, before=25)
+    m2 = lv.mines(3, 22, before=25)
     gap(lv, 24, lip=(6, 3), name="GauntletEnd")
     lv.flat(80)
     end = lv.x
@@ -718,7 +703,7 @@ def level30():
     lv.flat(20)
     table(lv, 10, 13, 12, lip=(5, 1.8), name="StackPit")
     lv.flat(40)
-    m1 = mines(lv, 2, 24, before=25, pair=True)
+    m1 = lv.mines(2, 24, before=25, pair=True)
     loop(lv, 6.0, before=30, after=20)
     loop(lv, 7.0, before=10, after=40)
     cp3 = lv.x - 20
@@ -731,7 +716,7 @@ def level30():
     table(lv, 11, 13, 12, lip=(5, 2.0), name="StackPit")
     lv.flat(40)
     c = crane_drop(lv, before=40)
-    m2 = mines(lv, 3, 22, before=25)
+    m2 = lv.mines(3, 22, before=25)
     cp5 = lv.x - 10
     lv.flat(20)
     gap(lv, 26, lip=(6, 3), name="ParkEnd")

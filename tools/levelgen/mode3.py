@@ -57,22 +57,9 @@ def ferry(lv, before=55, after=60, width=9, name="Ferry", **ground):
     return x
 
 
-def mines(lv, count=2, spacing=24.0, before=25.0, after=30.0, pair=False):
-    lv.flat(before + spacing * (count - 1) + after)
-    x0 = lv.x - after - spacing * (count - 1)
-    for i in range(count):
-        lv.mine(x0 + i * spacing)
-        if pair:
-            lv.mine(x0 + i * spacing + 1.2)
-    return x0
-
-
 def boat_ramp(lv, before=30, after=45):
     """A slipway cut steep that throws the bike nose-high."""
-    lv.flat(before + 1.2 + after)
-    x = lv.x - after - 1.15
-    lv.wedge(x, 1.15, 2.0, name=lv._name("Slipway"), material="ramp_wood")
-    return x
+    return lv.kicker("Slipway", "ramp_wood", before, after)
 
 
 def cargo(lv, lead=44, before=60, after=40):
@@ -238,7 +225,7 @@ def level34():
     swing = lv.x
     lv.flat(40).bumps(5, 0.4, 5).flat(40)
     cp2 = lv.x - 30
-    m = mines(lv, 2, 26, before=25)
+    m = lv.mines(2, 26, before=25)
     lv.sign(lv.x - 5, "SHORT ISLET:\nEASE OFF THE GAS")
     islet(lv, 8, 12, 12, name="Islet")
     lv.flat(60)
@@ -284,13 +271,13 @@ def level35():
     lv.flat(30)
     cp2 = lv.x - 20
     k = boat_ramp(lv, before=30, after=25)
-    m = mines(lv, 2, 26, before=10)
+    m = lv.mines(2, 26, before=10)
     lv.flat(20)
     islet(lv, 9, 12, 12, name="StackIslet")
     lv.flat(50)
     hop(lv, 14, lip=(6, 2.0), name="Gully")
     lv.flat(50)
-    m2 = mines(lv, 2, 26, before=20)
+    m2 = lv.mines(2, 26, before=20)
     lv.flat(30)
     cp3 = lv.x - 25
     lv.ease(20, -3.5).flat(40).slope(6, 2.5)
@@ -332,13 +319,13 @@ def level36():
     lv.flat(40)
     f2 = ferry(lv, before=60, after=50, name="FerryB", pier=False, material="ground_sand")
     lv.flat(30)
-    m0 = mines(lv, 2, 26, before=25)
+    m0 = lv.mines(2, 26, before=25)
     hop(lv, 12, lip=(6, 2.0), name="Channel")
     lv.flat(60)
     f3 = ferry(lv, before=50, after=60, name="FerryC")
     lv.flat(40)
     cp3 = lv.x - 20
-    m = mines(lv, 2, 24, before=25, pair=True)
+    m = lv.mines(2, 24, before=25, pair=True)
     islet(lv, 10, 13, 12, lip=(5, 1.8), name="Channel")
     lv.flat(80)
     end = lv.x
@@ -369,7 +356,7 @@ def level37():
     lv.seam("CliffPier", material="ramp_wood", round=0.3)
     lv.flat(30)
     cp1 = lv.x - 20
-    m1 = mines(lv, 2, 24, before=20, after=20)
+    m1 = lv.mines(2, 24, before=20, after=20)
     lv.seam("CliffFoot", material="ground_rock", round=0.7)
     lv.flat(20).ease(40, 9).flat(60)
     rocks = lv.x - 55
@@ -378,7 +365,7 @@ def level37():
     lv.flat(20)
     islet(lv, 9, 12, 12, name="CliffIslet")
     lv.flat(40)
-    m0 = mines(lv, 2, 24, before=20, pair=True)
+    m0 = lv.mines(2, 24, before=20, pair=True)
     k = boat_ramp(lv, before=20, after=50)
     lv.slope(6, 3)
     cove = lv.x
@@ -388,7 +375,7 @@ def level37():
     lv.flat(20)
     islet(lv, 10, 13, 12, lip=(5, 1.8), name="CoveIslet")
     lv.flat(40)
-    m2 = mines(lv, 2, 24, before=25, pair=True)
+    m2 = lv.mines(2, 24, before=25, pair=True)
     lv.flat(20).ease(40, 7).flat(40)
     rocks2 = lv.x - 45
     lv.flat(20)
@@ -434,7 +421,7 @@ def level38():
     lv.flat(30)
     c = cargo(lv, lead=44, before=60)
     cp2 = lv.x - 20
-    m = mines(lv, 2, 24, before=25, pair=True)
+    m = lv.mines(2, 24, before=25, pair=True)
     islet(lv, 10, 13, 12, lip=(5, 1.8), name="Jetty")
     lv.flat(40)
     p = dock_press(lv, before=60)
@@ -443,7 +430,7 @@ def level38():
     lv.flat(40)
     cp3 = lv.x - 10
     k = boat_ramp(lv, before=30)
-    m2 = mines(lv, 3, 22, before=20)
+    m2 = lv.mines(3, 22, before=20)
     lv.flat(20)
     for i in range(2):
         hop(lv, 18, lip=(6, 2.5), pier=True, name="Jetty")
@@ -485,7 +472,7 @@ def level39():
     cp2 = lv.x - 20
     islet(lv, 10, 13, 12, lip=(5, 1.8), name="ReefIslet")
     lv.flat(40)
-    m = mines(lv, 2, 24, before=25, pair=True)
+    m = lv.mines(2, 24, before=25, pair=True)
     f = ferry(lv, before=40, after=50)
     cp3 = lv.x - 10
     lv.flat(20)
@@ -497,7 +484,7 @@ def level39():
     lv.gap(24, dy=-3.5, name="OuterReef")
     lv.flat(50)
     cp4 = lv.x - 20
-    m3 = mines(lv, 3, 22, before=20, pair=True)
+    m3 = lv.mines(3, 22, before=20, pair=True)
     islet(lv, 10, 13, 12, lip=(5, 1.8), name="ReefIslet")
     lv.flat(40)
     f2 = ferry(lv, before=40, after=50, name="FerryB")
@@ -550,7 +537,7 @@ def level40():
     c = cargo(lv, lead=8, before=50)
     p = dock_press(lv, before=60)
     cp3 = lv.x - 10
-    m = mines(lv, 3, 22, before=25, pair=True)
+    m = lv.mines(3, 22, before=25, pair=True)
     islet(lv, 11, 13, 12, lip=(5, 2.0), name="Breakwater")
     lv.flat(40)
     k = boat_ramp(lv, before=20)
@@ -559,7 +546,7 @@ def level40():
     lv.flat(20)
     islet(lv, 9, 12, 12, name="Reef")
     lv.flat(40)
-    m2 = mines(lv, 2, 24, before=20, pair=True)
+    m2 = lv.mines(2, 24, before=20, pair=True)
     lv.slope(7, 3.5)
     lv.gap(24, dy=-3.5, name="OuterReef")
     lv.flat(50)
