@@ -27,6 +27,17 @@ namespace {
 
 const std::filesystem::path kLevel1 = std::filesystem::path(MR_SHIPPED_LEVELS) / "Level1.json";
 
+// Places a built level in `world`, runs the frame in which physics takes its
+// colliders in (timed), then clears it away again outside the timing.
+void place_and_clear(engine::World& world, const engine::ObjectTemplate& recipe, benchmark::State& state) {
+  engine::Object& level = world.scene().instantiate(recipe, engine::Vec3(0.0f), engine::identity_rotation());
+  world.run_frame();
+  state.PauseTiming();
+  world.scene().destroy(level);
+  world.run_frame();
+  state.ResumeTiming();
+}
+
 void BM_BuildLevel1FromFile(benchmark::State& state) {
   engine::World world;
   world.log().set_echo(false);
@@ -39,12 +50,7 @@ void BM_BuildLevel1FromFile(benchmark::State& state) {
       state.SkipWithError("Level1 did not load");
       break;
     }
-    engine::Object& level = world.scene().instantiate(recipe, engine::Vec3(0.0f), engine::identity_rotation());
-    world.run_frame();
-    state.PauseTiming();
-    world.scene().destroy(level);
-    world.run_frame();
-    state.ResumeTiming();
+    place_and_clear(world, recipe, state);
   }
 }
 BENCHMARK(BM_BuildLevel1FromFile)
@@ -222,12 +228,7 @@ void BM_BuildLargestValidLevel(benchmark::State& state) {
   }
   for (auto _ : state) {
     const engine::ObjectTemplate recipe = content::build_level_template(*read.level, 1);
-    engine::Object& level = world.scene().instantiate(recipe, engine::Vec3(0.0f), engine::identity_rotation());
-    world.run_frame();
-    state.PauseTiming();
-    world.scene().destroy(level);
-    world.run_frame();
-    state.ResumeTiming();
+    place_and_clear(world, recipe, state);
   }
 }
 BENCHMARK(BM_BuildLargestValidLevel)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
