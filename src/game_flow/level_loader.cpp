@@ -4,6 +4,7 @@
 #include "ads/ads_controller.h"
 #include "alerts/alert_message.h"
 #include "game_flow/checkpoint_keys.h"
+#include "game_flow/corner_banners.h"
 #include "game_flow/hud_text.h"
 #include "game_flow/menu_manager.h"
 #include "game_flow/ride_start.h"
@@ -113,11 +114,8 @@ engine::Sequence MenuManager::LoadLevelCoroutine(int levelNumber) {
   co_await engine::wait_seconds(1.5);
 
   // 3. Ad break and set-up.
-  if (AdsController* a = ads()) {
-    a->ShowInterstitialAd_Admob();
-    a->ShowBannerAd_Admob(1);
-    a->ShowBannerAd_Admob(2);
-  }
+  if (AdsController* a = ads()) a->ShowInterstitialAd_Admob();
+  corner_banners::show(true);
   if (engine::Object* notice = panel(screens::Screen::ad_loading_notice)) notice->set_active(false);
   time().set_scale(1.0f);
   fade_overlay_in_at_once();
@@ -199,10 +197,7 @@ engine::Sequence MenuManager::LoadLevelCoroutine(int levelNumber) {
   const engine::Ref<engine::UiCanvasGroup> group(_GameScreen1 ? _GameScreen1->get_component<engine::UiCanvasGroup>()
                                                               : nullptr);
   if (group) group->alpha = 1.0f;
-  if (AdsController* a = ads()) {
-    a->HideBannerAd_Admob(1);
-    a->HideBannerAd_Admob(2);
-  }
+  corner_banners::show(false);
   start_named("FadeMusic", FadeMusic(false));
   show(_LoadingImage, false);
   co_await engine::end_of_frame();

@@ -1,6 +1,7 @@
 // Level select: the button component, the three building sequences and the
 // way to the mode-select screen.
 #include "ads/ads_controller.h"
+#include "game_flow/corner_banners.h"
 #include "game_flow/game_modes.h"
 #include "game_flow/hud_text.h"
 #include "game_flow/level_button_script.h"
@@ -46,10 +47,7 @@ void LevelButtonScript::LoadLevel() {
     manager->PlayButtonSound();
     if (!LevelLocked) manager->LoadLevel(LevelName);
   }
-  if (AdsController* ads = AdsController::Instance.get()) {
-    ads->HideBannerAd_Admob(1);
-    ads->HideBannerAd_Admob(2);
-  }
+  corner_banners::show(false);
 }
 
 void MenuManager::LoadLevelSelect() {

@@ -1,8 +1,8 @@
 // Replays in the game: every ride is recorded; a win that stores a new best
 // time keeps its ride as the level's best, whose ghost then rides beside the
 // player; the win screen's WATCH rides the ride just finished again.
-#include "ads/ads_controller.h"
 #include "game_flow/best_rides.h"
+#include "game_flow/corner_banners.h"
 #include "game_flow/ghost_rider.h"
 #include "game_flow/menu_manager.h"
 #include "platform/log.h"
@@ -13,21 +13,6 @@ namespace {
 
 void show(const engine::ObjectRef& o, bool on) {
   if (o) o->set_active(on);
-}
-
-// A watched ride keeps the screen a ride has: the bottom banner only, so the
-// top corners' banners do not cover the replay screen's BACK. The win
-// screen it returns to has them again.
-void show_top_banners(bool on) {
-  AdsController* ads = AdsController::Instance.get();
-  if (!ads) return;
-  for (int slot : {1, 2}) {
-    if (on) {
-      ads->ShowBannerAd_Admob(slot);
-    } else {
-      ads->HideBannerAd_Admob(slot);
-    }
-  }
 }
 
 }  // namespace
@@ -92,7 +77,7 @@ void MenuManager::watch(std::shared_ptr<const replay::Replay> ride, bool from_wi
   }
   if (_Overlay) _Overlay->object().set_active(false);
   show(_ReplayScreen, true);
-  show_top_banners(false);
+  corner_banners::show(false);  // a watch keeps a ride's screen: BACK stays free
   // The scenery of the ride's mode, as a start of its level shows it.
   select_mode(modes::mode_of_level(ride->level));
   show(Env, m2);
@@ -140,7 +125,7 @@ void MenuManager::EndWatch() {
   }
   if (watch_from_win_) {
     show(_WinScreen, true);
-    show_top_banners(true);
+    corner_banners::show(true);
   }
   on_watch_ended.invoke();
 }

@@ -2,19 +2,13 @@
 // distance, keys and gamepad, pause, restart), the on-screen buttons, pause
 // and the two restarts.
 #include "ads/ads_controller.h"
+#include "game_flow/corner_banners.h"
 #include "game_flow/hud_text.h"
 #include "game_flow/menu_manager.h"
 #include "platform/physics.h"
 #include "ride/motorcycle_controller.h"
 
 namespace {
-
-void hide_ride_banners() {
-  if (AdsController* ads = AdsController::Instance.get()) {
-    ads->HideBannerAd_Admob(1);
-    ads->HideBannerAd_Admob(2);
-  }
-}
 
 bool shown(const engine::ObjectRef& o) { return o && o->active_self(); }
 
@@ -119,7 +113,7 @@ void MenuManager::OnGround() { _IsOnGround = true; }
 void MenuManager::OffGround() { _IsOnGround = false; }
 
 void MenuManager::PausePressed() {
-  hide_ride_banners();
+  corner_banners::show(false);
   // The bike and its rider hold still while paused and go on with the
   // motion they had: at speed or in mid-air the ride continues as it was.
   Motorcycle_Controller* bike = Bike ? Bike->get_component<Motorcycle_Controller>() : nullptr;
@@ -140,13 +134,13 @@ void MenuManager::PausePressed() {
 }
 
 void MenuManager::Restart() {
-  hide_ride_banners();
+  corner_banners::show(false);
   start_named("LoadLevelCoroutine", LoadLevelCoroutine(_LevelNumber));
   if (Checkpoint) Checkpoint->set_interactable(false);
 }
 
 void MenuManager::RestartCourse() {
-  hide_ride_banners();
+  corner_banners::show(false);
   DeleteCheckpoint();
   start_named("LoadLevelCoroutine", LoadLevelCoroutine(_LevelNumber));
 }

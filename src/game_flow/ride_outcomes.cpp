@@ -2,6 +2,7 @@
 // screen), the crash screen, the ad break after either, and the ways on:
 // next level, play again, skip level.
 #include "ads/ads_controller.h"
+#include "game_flow/corner_banners.h"
 #include "game_flow/hud_text.h"
 #include "game_flow/medals.h"
 #include "game_flow/menu_manager.h"
@@ -22,13 +23,6 @@ void show(const engine::ObjectRef& o, bool on) {
 }
 
 bool shown_in_hierarchy(const engine::Object* o) { return o && o->active_in_hierarchy(); }
-
-void show_ride_banners() {
-  if (AdsController* a = ads()) {
-    a->ShowBannerAd_Admob(1);
-    a->ShowBannerAd_Admob(2);
-  }
-}
 
 }  // namespace
 
@@ -175,14 +169,14 @@ engine::Sequence MenuManager::AdLoading() {
     co_await engine::wait_seconds(1.5);
     interstitial();
     notice(false);
-    show_ride_banners();
+    corner_banners::show(true);
     co_return;
   }
   if (shown_in_hierarchy(_PausedScreen.get()) || shown_in_hierarchy(_WinScreen.get())) {
     co_await engine::wait_seconds(1.0);
     interstitial();
     notice(false);
-    show_ride_banners();
+    corner_banners::show(true);
   }
 }
 
@@ -205,10 +199,7 @@ void MenuManager::LoadNextLevel(bool /*finished*/) {
 void MenuManager::LoadNextLevel() { LoadNextLevel(true); }
 
 void MenuManager::LoadNextLevelButtonPress() {
-  if (AdsController* a = ads()) {
-    a->HideBannerAd_Admob(1);
-    a->HideBannerAd_Admob(2);
-  }
+  corner_banners::show(false);
   if (_LevelNumber == modes::last_level(modes::Mode::one) || _LevelNumber == modes::last_level(modes::Mode::two)) {
     // The last level of mode 1 or 2: back to the mode select.
     fade_overlay_in_at_once();
